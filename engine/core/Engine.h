@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Event.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+struct EngineOptions {
+  bool headless = true;                 // no window, no video; a window otherwise
+  bool wallClock = false;               // headless only: use the real clock instead of the fixed 1/60 s one
+  bool editor = false;                  // runs as inside an editor (Application::IsEditor)
+  std::filesystem::path dataDir;        // preference store, log file; empty: no store, log to stderr only
+  std::filesystem::path assetsDir;      // empty: "assets" next to the executable, then sourceAssetsDir
+  std::filesystem::path sourceAssetsDir;  // the source tree's assets, the last fallback
+  std::optional<std::uint64_t> seed;    // Random seed; a random one when unset
+  std::string windowTitle = "Numble";
+};
+
+// Where systems of other engine layers run in the frame.
+enum class FramePhase {
+  PlatformEvents,  // after SDL events were polled and dispatched
+  PointerEvents,   // before the Update hooks
+  Tweens,          // after routines were resumed
+  LayoutAndDraw,   // after the LateUpdate hooks
+};
+
+// The frame loop. One frame is:
+//   platform events -> time -> Start hooks -> physics steps (FixedUpdate, 0.02 s each) -> pointer events
+//   -> Update hooks -> routines resumed -> tweens -> LateUpdate hooks -> layout and drawing
+//   -> end-of-frame routines -> deferred destruction and a scene load requested this frame -> pacing.
+// Pacing sleeps up to the target frame rate with the real clock; the fixed clock never sleeps.
+// All of it is static: there is one engine per process, started by Init and ended by Shutdown, which
+// may be repeated (tests do so).
+class Engine {
+ public:
+  struct SystemToken {
+    FramePhase phase = FramePhase::PlatformEvents;
+    std::uint64_t id = 0;  // 0 = none
+  };
+
+  // Opens the log file and the preference store in the data dir, sets the resources root, seeds Random,
+  // and starts SDL (events only when headless; video and the window otherwise). Returns false, with the
+  // reason logged, when the window cannot be created.
+  static bool Init(const EngineOptions& options);
+  static bool IsInitialised() { return initialised; }
+  static const EngineOptions& Options() { return options; }
+  static const std::filesystem::path& AssetsDir() { return assetsDir; }
+
+  static void RunFrame();
+  static void RunFrames(std::int64_t count);
+  static void Run();  // frames until Quit
+  static void Quit() { quitting = true; }
+  static bool IsQuitting() { return quitting; }
+  // Sends OnApplicationQuit, destroys every object, forgets scenes, systems and subscriptions, closes
+  // the window, the store and the log file.
+  static void Shutdown();
+
+  static SystemToken AddSystem(FramePhase phase, std::function<void()> system);
+  static void RemoveSystem(SystemToken token);
+
+  // Every polled SDL event, before the engine maps window events to app pause, focus and quit.
+  static inline Event<const SDL_Event&> SdlEvent;
+
+  static SDL_Window* Window() { return window; }
+  static bool InFrame() { return inFrame; }
+
+ private:
+  static std::filesystem::path ResolveAssetsDir(const EngineOptions& options);
+  static bool StartSdl();
+  static void PollPlatformEvents();
+  static void HandleWindowEvent(const SDL_Event& event);
+  static void PaceFrame();
+  static Event<>& Phase(FramePhase phase);
+
+  static inline EngineOptions options;
+  static inline std::filesystem::path assetsDir;
+  static inline bool initialised = false;
+  static inline bool quitting = false;
+  static inline bool inFrame = false;
+  static inline bool sdlStarted = false;
+  static inline SDL_Window* window = nullptr;
+};
+
+}  // namespace engine
