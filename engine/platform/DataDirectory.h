@@ -7,14 +7,14 @@ namespace engine {
 // The folder that holds everything the app writes: preference store, device id, log, SDK database.
 // Engine::Init sets it from its options; tests point it at a temporary folder.
 class DataDirectory {
-public:
-    // The folder set last, or the per-user default when nothing was set.
-    static std::filesystem::path Path();
-    // Creates the folder when missing. False (and logged) when it cannot be created; the path is kept anyway so
-    // later opens report their own errors against it.
-    static bool Set(const std::filesystem::path& path);
-    // $XDG_DATA_HOME/numble, else ~/.local/share/numble, else ./numble-data.
-    static std::filesystem::path DefaultForUser();
+ public:
+  // The folder set last, or the per-user default when nothing was set.
+  static std::filesystem::path Path();
+  // Creates the folder when missing. False (and logged) when it cannot be created; the path is kept anyway so
+  // later opens report their own errors against it.
+  static bool Set(const std::filesystem::path& path);
+  // $XDG_DATA_HOME/numble, else ~/.local/share/numble, else ./numble-data.
+  static std::filesystem::path DefaultForUser();
 };
 
-} // namespace engine
+}  // namespace engine

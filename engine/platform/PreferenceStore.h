@@ -6,50 +6,49 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace engine {
 
-// String values by key in an SQLite database (WAL journal). Every write is its own committed transaction, so a
-// value that SetString returned from survives the process being killed; Flush also makes it survive a power cut.
-// A file that cannot be opened or is damaged is kept aside under a timestamped name (with its -wal and -shm) and
-// a new store is started; if even that fails the store runs in memory for this session and says so in the log.
-// Calls are serialised by an internal lock, so any thread may use a store.
+// String values by key in an SQLite database (WAL journal). Every write is its own committed transaction, so
+// a value that SetString returned from survives the process being killed; Flush also makes it survive a power
+// cut. A file that cannot be opened or is damaged is kept aside under a timestamped name (with its -wal and
+// -shm) and a new store is started; if even that fails the store runs in memory for this session and says so
+// in the log. Calls are serialised by an internal lock, so any thread may use a store.
 class PreferenceStore {
-public:
-    explicit PreferenceStore(const std::filesystem::path& dbFile);
-    ~PreferenceStore();
-    PreferenceStore(const PreferenceStore&) = delete;
-    PreferenceStore& operator=(const PreferenceStore&) = delete;
+ public:
+  explicit PreferenceStore(const std::filesystem::path& dbFile);
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    // The shared store. Opened by Engine::Init in the data directory; opened there ("prefs.db") on first use
-    // otherwise.
-    static PreferenceStore& Instance();
-    // Replaces the shared store by one on dbFile (the previous one is checkpointed and closed).
-    static void Open(const std::filesystem::path& dbFile);
-    // Checkpoints and closes the shared store; the next Instance() opens it again.
-    static void Close();
-    static constexpr const char* DefaultFileName = "prefs.db";
+  // The shared store. Opened by Engine::Init in the data directory; opened there ("prefs.db") on first use
+  // otherwise.
+  static PreferenceStore& Instance();
+  // Replaces the shared store by one on dbFile (the previous one is checkpointed and closed).
+  static void Open(const std::filesystem::path& dbFile);
+  // Checkpoints and closes the shared store; the next Instance() opens it again.
+  static void Close();
+  static constexpr const char* DefaultFileName = "prefs.db";
 
-    std::string GetString(std::string_view key, std::string_view fallback = "");
-    std::optional<std::string> Get(std::string_view key);
-    // False (and logged) when the write could not be committed; the previous value is then still stored.
-    bool SetString(std::string_view key, std::string_view value);
-    bool HasKey(std::string_view key);
-    bool DeleteKey(std::string_view key);
-    // Moves the journal into the database file and syncs both to disk.
-    bool Flush();
+  std::string GetString(std::string_view key, std::string_view fallback = "");
+  std::optional<std::string> Get(std::string_view key);
+  // False (and logged) when the write could not be committed; the previous value is then still stored.
+  bool SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key);
+  bool DeleteKey(std::string_view key);
+  // Moves the journal into the database file and syncs both to disk.
+  bool Flush();
 
-    // The database file, as given.
-    const std::filesystem::path& File() const { return file; }
-    // True when the file could not be used and values live in memory only.
-    bool IsInMemory() const;
+  // The database file, as given.
+  std::filesystem::path File() const;
+  // True when the file could not be used and values live in memory only.
+  bool IsInMemory() const;
 
-private:
-    struct Impl;
-    std::filesystem::path file;
-    std::unique_ptr<Impl> impl;
+ private:
+  struct Impl;
+  PreferenceStore();
+  // Lives for the process; Open and Close change its file in place, so references to it stay valid.
+  static PreferenceStore& Shared();
+  std::unique_ptr<Impl> impl;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -1,0 +1,364 @@
+#include "engine/platform/PreferenceStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+#include <mutex>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/DataDirectory.h"
+
+namespace engine {
+
+namespace {
+
+// A commit in WAL mode with synchronous=NORMAL appends to the journal without an fsync, which keeps a
+// write-through of a whole save document far below a millisecond. Checkpoints (which do fsync) run in Flush
+// and when the connection closes; the automatic one is only a backstop bounding the journal (~16 MB of 4 KiB
+// pages) for a process that never flushes, so it does not land on ordinary writes.
+constexpr int AutoCheckpointPages = 4000;
+// After a checkpoint the journal file is cut back to this size instead of keeping its peak size on disk.
+constexpr int JournalSizeLimitBytes = 4 * 1024 * 1024;
+// Another process with the same data directory may hold the write lock for a moment.
+constexpr int BusyTimeoutMs = 2000;
+
+const char* const GetSql = "SELECT value FROM prefs WHERE key = ?1";
+const char* const SetSql =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+const char* const HasSql = "SELECT 1 FROM prefs WHERE key = ?1";
+const char* const DeleteSql = "DELETE FROM prefs WHERE key = ?1";
+
+struct Failure {
+  int code;             // SQLite result code
+  std::string message;  // SQLite's text, or the integrity check's findings
+};
+
+// One open database with its cached statements.
+struct Connection {
+  sqlite3* db = nullptr;
+  std::array<sqlite3_stmt*, 4> statements{};  // get, set, has, delete
+
+  ~Connection() {
+    for (sqlite3_stmt* statement : statements) sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
+  sqlite3_stmt* Get() const { return statements[0]; }
+  sqlite3_stmt* Set() const { return statements[1]; }
+  sqlite3_stmt* Has() const { return statements[2]; }
+  sqlite3_stmt* Delete() const { return statements[3]; }
+};
+
+// Resets a cached statement when the call using it ends, so no read transaction stays open between calls.
+class StatementUse {
+ public:
+  StatementUse(sqlite3_stmt* statement, std::string_view key) : statement(statement) {
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  }
+  ~StatementUse() {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  void BindValue(std::string_view value) {
+    sqlite3_bind_text(statement, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  }
+  int Step() { return sqlite3_step(statement); }
+  std::string Column() const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    return std::string(text == nullptr ? "" : text,
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+  }
+
+ private:
+  sqlite3_stmt* statement;
+};
+
+Failure LastFailure(sqlite3* db, int code) { return {code & 0xff, sqlite3_errmsg(db)}; }
+
+// Runs a statement and returns its first column of its first row ("" when it gives no row).
+std::optional<Failure> Query(sqlite3* db, const char* sql, std::string& firstValue) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc != SQLITE_OK) return LastFailure(db, rc);
+  rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    firstValue = text == nullptr ? "" : text;
+  }
+  std::optional<Failure> failure;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) failure = LastFailure(db, rc);
+  sqlite3_finalize(statement);
+  return failure;
+}
+
+// The integrity check lists every bad page on its own line; the first few say enough for the log.
+std::string Shorten(std::string findings) {
+  std::replace(findings.begin(), findings.end(), '\n', ' ');
+  constexpr std::size_t MaxLength = 240;
+  if (findings.size() > MaxLength) findings = findings.substr(0, MaxLength) + "...";
+  return findings;
+}
+
+std::optional<Failure> Configure(Connection& connection, bool inMemory) {
+  sqlite3* db = connection.db;
+  std::string value;
+  // Checked before anything could write, so a damaged file is kept aside exactly as it was found.
+  if (auto failure = Query(db, "PRAGMA quick_check", value)) return failure;
+  if (value != "ok") return Failure{SQLITE_CORRUPT, "integrity check failed: " + Shorten(value)};
+  if (auto failure = Query(db, "PRAGMA journal_mode=WAL", value)) return failure;
+  if (value != (inMemory ? "memory" : "wal")) return Failure{SQLITE_CANTOPEN, "journal mode stays " + value};
+  const std::string settings =
+      "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=" + std::to_string(AutoCheckpointPages) +
+      "; PRAGMA journal_size_limit=" + std::to_string(JournalSizeLimitBytes) +
+      "; CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+  if (int rc = sqlite3_exec(db, settings.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
+    return LastFailure(db, rc);
+  const std::array<const char*, 4> sql{GetSql, SetSql, HasSql, DeleteSql};
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    if (int rc =
+            sqlite3_prepare_v3(db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &connection.statements[i], nullptr);
+        rc != SQLITE_OK)
+      return LastFailure(db, rc);
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<Connection> Connect(const std::string& target, std::optional<Failure>& failure) {
+  auto connection = std::make_unique<Connection>();
+  const bool inMemory = target == ":memory:";
+  int rc =
+      sqlite3_open_v2(target.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    // A connection that fails below must not checkpoint into the file it found damaged when it closes.
+    sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(connection->db, BusyTimeoutMs);
+    failure = Configure(*connection, inMemory);
+  } else {
+    failure = LastFailure(connection->db, rc);
+  }
+  if (failure) return nullptr;
+  sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return connection;
+}
+
+// Codes that say the file itself is unusable. Busy locks, a full disk or I/O errors are not the file's fault,
+// so those never move a player's data aside.
+bool IsDamage(int code) {
+  switch (code) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_ERROR:  // a foreign schema: our statements do not compile against it
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string UtcStamp() {
+  const std::time_t seconds = static_cast<std::time_t>(Clock::UtcNowMs() / 1000);
+  std::tm parts{};
+  gmtime_r(&seconds, &parts);
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &parts);
+  return text.data();
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
+  return std::filesystem::path(file.string() + std::string(suffix));
+}
+
+// Renames the database and its journal files to "<file>.damaged-<UTC time>" (+ "-wal", "-shm"), so the set
+// can still be opened together later. Nothing is deleted; false when there is no file or any part could not
+// be moved.
+bool KeepAside(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return false;
+  std::filesystem::path aside = WithSuffix(file, ".damaged-" + UtcStamp());
+  for (int n = 2; std::filesystem::exists(aside) || std::filesystem::exists(WithSuffix(aside, "-wal")); ++n)
+    aside = WithSuffix(file, ".damaged-" + UtcStamp() + "-" + std::to_string(n));
+  for (std::string_view part : {"", "-wal", "-shm"}) {
+    const std::filesystem::path from = WithSuffix(file, part);
+    if (!std::filesystem::exists(from, error)) continue;
+    std::filesystem::rename(from, WithSuffix(aside, part), error);
+    if (error) {
+      Log::Error("Preference store: cannot keep " + from.string() + " aside: " + error.message());
+      return false;
+    }
+  }
+  Log::Warning("Preference store: damaged file kept as " + aside.string());
+  return true;
+}
+
+std::string Describe(const Failure& failure) {
+  return failure.message + " (" + sqlite3_errstr(failure.code) + ")";
+}
+
+// Makes committed journal frames durable when a checkpoint could not copy them all (another process still
+// reads an older snapshot): SQLite syncs the journal only when it checkpoints something.
+bool SyncJournal(const std::filesystem::path& file) {
+  const int fd = ::open(WithSuffix(file, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+}  // namespace
+
+struct PreferenceStore::Impl {
+  mutable std::mutex mutex;
+  std::filesystem::path file;
+  std::unique_ptr<Connection> connection;  // null only while the shared store is closed
+  bool inMemory = false;
+
+  void Open(const std::filesystem::path& dbFile);
+  // The open connection; a closed shared store opens again in the current data directory.
+  Connection* Ready() {
+    if (!connection) Open(DataDirectory::Path() / DefaultFileName);
+    return connection.get();
+  }
+  void LogFailure(std::string_view action, std::string_view key) const {
+    Log::Error("Preference store: " + std::string(action) + " of key \"" + std::string(key) +
+               "\" failed: " + sqlite3_errmsg(connection->db));
+  }
+};
+
+void PreferenceStore::Impl::Open(const std::filesystem::path& dbFile) {
+  connection.reset();
+  file = dbFile;
+  inMemory = false;
+  std::error_code error;
+  if (dbFile.has_parent_path()) std::filesystem::create_directories(dbFile.parent_path(), error);
+  std::optional<Failure> failure;
+  connection = Connect(dbFile.string(), failure);
+  if (connection) return;
+  Log::Error("Preference store " + dbFile.string() + " cannot be used: " + Describe(*failure));
+  if (IsDamage(failure->code) && KeepAside(dbFile)) {
+    connection = Connect(dbFile.string(), failure);
+    if (connection) {
+      Log::Warning("Preference store: started a new store at " + dbFile.string());
+      return;
+    }
+    Log::Error("Preference store: a new store at " + dbFile.string() +
+               " cannot be used either: " + Describe(*failure));
+  }
+  connection = Connect(":memory:", failure);
+  inMemory = true;
+  Log::Error("Preference store: keeping values in memory only; they are lost when the app ends");
+}
+
+PreferenceStore::PreferenceStore() : impl(std::make_unique<Impl>()) {}
+
+PreferenceStore::PreferenceStore(const std::filesystem::path& dbFile) : PreferenceStore() {
+  impl->Open(dbFile);
+}
+
+// Closing the last connection checkpoints the journal into the database file and removes it.
+PreferenceStore::~PreferenceStore() = default;
+
+PreferenceStore& PreferenceStore::Shared() {
+  static PreferenceStore shared;
+  return shared;
+}
+
+PreferenceStore& PreferenceStore::Instance() {
+  PreferenceStore& shared = Shared();
+  std::lock_guard lock(shared.impl->mutex);
+  shared.impl->Ready();
+  return shared;
+}
+
+void PreferenceStore::Open(const std::filesystem::path& dbFile) {
+  PreferenceStore& shared = Shared();
+  std::lock_guard lock(shared.impl->mutex);
+  shared.impl->Open(dbFile);
+}
+
+void PreferenceStore::Close() {
+  PreferenceStore& shared = Shared();
+  std::lock_guard lock(shared.impl->mutex);
+  shared.impl->connection.reset();
+}
+
+std::optional<std::string> PreferenceStore::Get(std::string_view key) {
+  std::lock_guard lock(impl->mutex);
+  Connection* connection = impl->Ready();
+  if (connection == nullptr) return std::nullopt;
+  StatementUse use(connection->Get(), key);
+  const int rc = use.Step();
+  if (rc == SQLITE_ROW) return use.Column();
+  if (rc != SQLITE_DONE) impl->LogFailure("read", key);
+  return std::nullopt;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) {
+  return Get(key).value_or(std::string(fallback));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) {
+  std::lock_guard lock(impl->mutex);
+  Connection* connection = impl->Ready();
+  if (connection == nullptr) return false;
+  StatementUse use(connection->Has(), key);
+  const int rc = use.Step();
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl->LogFailure("lookup", key);
+  return rc == SQLITE_ROW;
+}
+
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  std::lock_guard lock(impl->mutex);
+  Connection* connection = impl->Ready();
+  if (connection == nullptr) return false;
+  StatementUse use(connection->Set(), key);
+  use.BindValue(value);
+  if (use.Step() == SQLITE_DONE) return true;
+  impl->LogFailure("write", key);
+  return false;
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+  std::lock_guard lock(impl->mutex);
+  Connection* connection = impl->Ready();
+  if (connection == nullptr) return false;
+  StatementUse use(connection->Delete(), key);
+  if (use.Step() == SQLITE_DONE) return true;
+  impl->LogFailure("delete", key);
+  return false;
+}
+
+bool PreferenceStore::Flush() {
+  std::lock_guard lock(impl->mutex);
+  Connection* connection = impl->Ready();
+  if (connection == nullptr || impl->inMemory) return false;
+  int journalFrames = 0;
+  int copiedFrames = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &journalFrames,
+                                           &copiedFrames);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+    Log::Error(std::string("Preference store: flush failed: ") + sqlite3_errmsg(connection->db));
+    return false;
+  }
+  return copiedFrames >= journalFrames || SyncJournal(impl->file);
+}
+
+std::filesystem::path PreferenceStore::File() const {
+  std::lock_guard lock(impl->mutex);
+  return impl->file;
+}
+
+bool PreferenceStore::IsInMemory() const {
+  std::lock_guard lock(impl->mutex);
+  return impl->inMemory;
+}
+
+}  // namespace engine
