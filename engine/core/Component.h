@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Handle.h"
@@ -21,7 +22,7 @@ using RoutineId = std::uint64_t;  // 0 = no routine
 //   OnDisable  each time it stops being active and enabled, and before OnDestroy
 //   OnDestroy  once, when it or its object is destroyed, if OnCreate ran
 //   OnApplicationPause / OnApplicationFocus / OnApplicationQuit   app events, sent to components that are
-//              active and enabled (quit goes to every created component)
+//              active and enabled
 // Routines belong to the component: they end when it is destroyed and when its object becomes inactive
 // (they do not come back on reactivation); disabling the component alone does not stop them.
 class Component : public Trackable {
@@ -67,6 +68,7 @@ class Component : public Trackable {
   bool started = false;           // Start ran
   bool live = false;              // OnEnable ran without a matching OnDisable
   bool destroyRequested = false;
+  std::size_t slot = 0;           // index in ComponentDriver's registry
 };
 
 }  // namespace engine

@@ -21,6 +21,8 @@ struct EngineOptions {
   std::filesystem::path sourceAssetsDir;  // the source tree's assets, the last fallback
   std::optional<std::uint64_t> seed;    // Random seed; a random one when unset
   std::string windowTitle = "Numble";
+  int aspectWidth = 1300;               // the window opens portrait at this aspect, fitted to the screen
+  int aspectHeight = 2208;
 };
 
 // Where systems of other engine layers run in the frame.
@@ -67,24 +69,33 @@ class Engine {
 
   // Every polled SDL event, before the engine maps window events to app pause, focus and quit.
   static inline Event<const SDL_Event&> SdlEvent;
+  // Raised at the end of every Init and at the start of every Shutdown. Unlike everything else these keep
+  // their subscribers across Shutdown, so a layer subscribes once (statically) to add its systems each run
+  // and to free what it holds on the window before the window goes.
+  static inline Event<> Started;
+  static inline Event<> Stopping;
 
   static SDL_Window* Window() { return window; }
   static bool InFrame() { return inFrame; }
 
  private:
+  static void UseDirectories();
+  // The setting when given (and it must exist), else "assets" next to the executable, else the source tree's.
   static std::filesystem::path ResolveAssetsDir(const EngineOptions& options);
   static bool StartSdl();
+  static void StopSdl();
   static void PollPlatformEvents();
   static void HandleWindowEvent(const SDL_Event& event);
+  static void RunPhase(FramePhase phase);
   static void PaceFrame();
-  static Event<>& Phase(FramePhase phase);
 
   static inline EngineOptions options;
   static inline std::filesystem::path assetsDir;
   static inline bool initialised = false;
   static inline bool quitting = false;
   static inline bool inFrame = false;
-  static inline bool sdlStarted = false;
+  static inline unsigned sdlSystems = 0;  // SDL subsystems started by Init
+  static inline double nextFrameDue = 0;   // seconds on the steady clock when pacing lets the next frame run
   static inline SDL_Window* window = nullptr;
 };
 

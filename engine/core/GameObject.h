@@ -140,12 +140,16 @@ class GameObject : public Trackable {
   void DontDestroyOnLoad();
   bool IsPersistent() const;
   // True once Destroy was called on it or an ancestor, until it is freed at the end of the frame.
-  bool IsDestroyed() const { return destroyRequested; }
+  bool IsDestroyed() const;
 
  private:
   friend class Scene;
   friend class SceneManager;
-  friend class ComponentDriver;
+  friend class Engine;
+
+  // End of frame: frees what Destroy and RemoveComponent asked for this frame.
+  static void ProcessPendingDestruction();
+  static void ForgetPendingDestruction();
 
   GameObject(std::string name, std::unique_ptr<Transform> transform);
 
@@ -153,7 +157,9 @@ class GameObject : public Trackable {
   std::unique_ptr<GameObject> Detach();  // from parent or scene; the caller takes ownership
   std::vector<std::unique_ptr<GameObject>>& SiblingList();
   void RefreshActiveInHierarchy();
-  const Scene* OwningScene() const;
+  Scene* OwningScene() const;
+  void RunDestroyHooks();
+  void Insert(std::unique_ptr<GameObject> object, GameObject* newParent, Scene* rootScene);
 
   // Walks this subtree depth first; `visit` returns false to stop. Inactive subtrees are skipped unless
   // includeInactive. Returns false when stopped.
@@ -179,7 +185,7 @@ class GameObject : public Trackable {
   std::string name;
   bool activeSelf = true;
   bool activeInHierarchy = true;  // cached: activeSelf of this object and every ancestor
-  bool destroyRequested = false;
+  bool destroyRequested = false;  // Destroy was called on this object (ancestors are checked too)
   bool destroying = false;        // DestroyImmediate is running its hooks
   int layer = 0;
   GameObject* parent = nullptr;

@@ -20,6 +20,7 @@ class SceneManager {
   static bool LoadScene(int index);
   static int ActiveSceneIndex();  // -1 before the first load
   static bool HasLoadedScene() { return loadedOnce; }
+  static bool HasScene(int index);
   static void OnAfterFirstSceneLoad(std::function<void()> hook);
 
   static inline Event<int> SceneLoaded;              // index
@@ -31,7 +32,6 @@ class SceneManager {
 
  private:
   friend class Engine;
-  friend class FrameLoop;
   static void PerformPendingLoad();  // end of frame
   static void PerformLoad(int index);
   static void Reset();  // forgets scenes, hooks and events, destroying every object

@@ -25,12 +25,15 @@ class Time {
 
  private:
   friend class Engine;
-  friend class FrameLoop;
   static void Reset(bool fixedClock);
   // Starts a frame: advances frame count and clocks by `unscaledDelta` real seconds.
   static void BeginFrame(double unscaledDelta);
   // Real seconds elapsed since the previous frame began, from the clock in use.
   static double MeasureFrameDelta();
+  // Physics steps due this frame: as many 0.02 s steps as scaled time has passed, at most
+  // MaximumDeltaTime worth.
+  static int TakeFixedSteps();
+  static void SetInFixedStep(bool value) { inFixedStep = value; }
 
   static inline float timeScale = 1;
   static inline float deltaTime = 0;
@@ -38,6 +41,7 @@ class Time {
   static inline double scaledTime = 0;
   static inline double unscaledTime = 0;
   static inline std::int64_t frameCount = 0;
+  static inline double fixedTime = 0;      // scaled seconds covered by physics steps
   static inline bool inFixedStep = false;
   static inline bool fixedClock = true;
   static inline double wallStart = 0;      // seconds on the steady clock at Reset
