@@ -29,6 +29,16 @@ function(numble_library name dir)
   endif()
 endfunction()
 
+# Links a layer to the layers beneath it, whichever kind it is at the moment.
+function(numble_link name)
+  get_property(kind TARGET ${name} PROPERTY NUMBLE_KIND)
+  if(kind STREQUAL STATIC)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
 # game and online call each other; static libraries may form a cycle that the linker resolves.
 function(numble_link_cycle a b)
   get_property(ka TARGET ${a} PROPERTY NUMBLE_KIND)
@@ -42,7 +52,11 @@ endfunction()
 
 function(numble_executable name dir)
   numble_sources(src ${dir})
+  if(NOT src)
+    return()
+  endif()
   add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE ${ARGN})
   target_compile_options(${name} PRIVATE ${NUMBLE_WARNINGS})
   target_compile_definitions(${name} PRIVATE NUMBLE_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
 endfunction()
