@@ -11,16 +11,13 @@ namespace engine {
 namespace {
 
 std::mutex pathMutex;
-std::filesystem::path current;  // empty until Set
+std::filesystem::path current;  // empty while unset
 
 }  // namespace
 
 std::filesystem::path DataDirectory::Path() {
-  {
-    std::lock_guard lock(pathMutex);
-    if (!current.empty()) return current;
-  }
-  return DefaultForUser();
+  std::lock_guard lock(pathMutex);
+  return current;
 }
 
 bool DataDirectory::Set(const std::filesystem::path& path) {
@@ -28,6 +25,7 @@ bool DataDirectory::Set(const std::filesystem::path& path) {
     std::lock_guard lock(pathMutex);
     current = path;
   }
+  if (path.empty()) return true;
   std::error_code error;
   std::filesystem::create_directories(path, error);
   if (error || !std::filesystem::is_directory(path)) {

@@ -66,22 +66,27 @@ std::string Publish(const std::filesystem::path& file) {
   return id;
 }
 
+std::string Load(const std::filesystem::path& file) {
+  if (auto id = ReadId(file)) return *id;
+  std::error_code error;
+  if (std::filesystem::exists(file, error))
+    Log::Warning("Device id file " + file.string() + " is damaged; a new id replaces it");
+  return Publish(file);
+}
+
 }  // namespace
 
 std::string DeviceId::Get() {
   std::lock_guard lock(cacheMutex);
   const std::filesystem::path dir = DataDirectory::Path();
   if (dir == cachedDir && !cachedId.empty()) return cachedId;
-  const std::filesystem::path file = dir / FileName;
-  std::optional<std::string> id = ReadId(file);
-  if (!id) {
-    std::error_code error;
-    if (std::filesystem::exists(file, error))
-      Log::Warning("Device id file " + file.string() + " is damaged; a new id replaces it");
-    id = Publish(file);
-  }
   cachedDir = dir;
-  cachedId = *id;
+  if (dir.empty()) {
+    Log::Warning("Device id: no data directory is set; the id lasts for this process only");
+    cachedId = Guid::NewHex32();
+  } else {
+    cachedId = Load(dir / FileName);
+  }
   return cachedId;
 }
 

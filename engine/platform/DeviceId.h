@@ -5,7 +5,7 @@
 namespace engine {
 
 // This installation's identifier: 32 hex digits created once and kept in the data directory, so it is stable
-// per data directory and across processes sharing it.
+// per data directory and across processes sharing it. Without a data directory it lasts for the process.
 class DeviceId {
  public:
   static std::string Get();

@@ -223,8 +223,19 @@ struct PreferenceStore::Impl {
 
   void Open(const std::filesystem::path& dbFile);
   // The open connection; a closed shared store opens again in the current data directory.
+  void OpenInMemory();
+  // The open connection. A closed shared store opens again in the data directory, or in memory while no data
+  // directory is set (a headless run without one must not write into the user's folders).
   Connection* Ready() {
-    if (!connection) Open(DataDirectory::Path() / DefaultFileName);
+    if (connection) return connection.get();
+    const std::filesystem::path dir = DataDirectory::Path();
+    if (!dir.empty()) {
+      Open(dir / DefaultFileName);
+    } else {
+      file.clear();
+      OpenInMemory();
+      Log::Warning("Preference store: no data directory is set; values are kept in memory");
+    }
     return connection.get();
   }
   void LogFailure(std::string_view action, std::string_view key) const {
@@ -252,9 +263,14 @@ void PreferenceStore::Impl::Open(const std::filesystem::path& dbFile) {
     Log::Error("Preference store: a new store at " + dbFile.string() +
                " cannot be used either: " + Describe(*failure));
   }
+  OpenInMemory();
+  Log::Error("Preference store: keeping values in memory only; they are lost when the app ends");
+}
+
+void PreferenceStore::Impl::OpenInMemory() {
+  std::optional<Failure> failure;
   connection = Connect(":memory:", failure);
   inMemory = true;
-  Log::Error("Preference store: keeping values in memory only; they are lost when the app ends");
 }
 
 PreferenceStore::PreferenceStore() : impl(std::make_unique<Impl>()) {}

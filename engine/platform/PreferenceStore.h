@@ -20,8 +20,8 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-  // The shared store. Opened by Engine::Init in the data directory; opened there ("prefs.db") on first use
-  // otherwise.
+  // The shared store. Opened by Engine::Init in the data directory; otherwise opened there ("prefs.db") on
+  // first use, or in memory while no data directory is set.
   static PreferenceStore& Instance();
   // Replaces the shared store by one on dbFile (the previous one is checkpointed and closed).
   static void Open(const std::filesystem::path& dbFile);

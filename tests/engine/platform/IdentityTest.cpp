@@ -77,6 +77,17 @@ TEST_F(DeviceIdTest, DamagedFileIsReplaced) {
   EXPECT_EQ(Files::Read(dir / "c" / DeviceId::FileName), id + "\n");
 }
 
+TEST_F(DeviceIdTest, WithoutDataDirectoryLastsForTheProcessAndWritesNothing) {
+  DataDirectory::Set({});
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  const std::string id = DeviceId::Get();
+  EXPECT_TRUE(IsHex32(id)) << id;
+  EXPECT_EQ(DeviceId::Get(), id);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  std::filesystem::current_path(cwd);
+}
+
 // Processes starting together on a fresh data directory agree on one id.
 TEST_F(DeviceIdTest, ProcessesRacingOnAFreshDirectoryAgree) {
   DataDirectory::Set(dir / "shared");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/platform/DataDirectory.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PreferenceStore.h"
 #include "tests/engine/platform/TempDir.h"
@@ -214,6 +215,20 @@ TEST_F(PreferenceStoreTest, SharedStoreReferenceFollowsOpenAndClose) {
   EXPECT_EQ(&PreferenceStore::Instance(), &shared);
   EXPECT_EQ(shared.Get("Where"), "a");
   PreferenceStore::Close();
+}
+
+TEST_F(PreferenceStoreTest, SharedStoreWithoutDataDirectoryStaysInMemory) {
+  const std::filesystem::path previous = DataDirectory::Path();
+  DataDirectory::Set({});
+  PreferenceStore::Close();
+  LogCapture log;
+  PreferenceStore& shared = PreferenceStore::Instance();
+  EXPECT_TRUE(shared.IsInMemory());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no data directory"));
+  ASSERT_TRUE(shared.SetString("Sound", "1"));
+  EXPECT_EQ(shared.Get("Sound"), "1");
+  PreferenceStore::Close();
+  DataDirectory::Set(previous);
 }
 
 }  // namespace
