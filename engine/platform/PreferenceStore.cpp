@@ -113,7 +113,8 @@ std::optional<Failure> Configure(Connection& connection, bool inMemory) {
   if (auto failure = Query(db, "PRAGMA quick_check", value)) return failure;
   if (value != "ok") return Failure{SQLITE_CORRUPT, "integrity check failed: " + Shorten(value)};
   if (auto failure = Query(db, "PRAGMA journal_mode=WAL", value)) return failure;
-  if (value != (inMemory ? "memory" : "wal")) return Failure{SQLITE_CANTOPEN, "journal mode stays " + value};
+  // A file system that refuses the journal the store relies on is no fault of the file, so it stays put.
+  if (value != (inMemory ? "memory" : "wal")) return Failure{SQLITE_IOERR, "journal mode stays " + value};
   const std::string settings =
       "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=" + std::to_string(AutoCheckpointPages) +
       "; PRAGMA journal_size_limit=" + std::to_string(JournalSizeLimitBytes) +

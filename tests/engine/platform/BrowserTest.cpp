@@ -1,11 +1,10 @@
-#include "engine/platform/Browser.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "engine/core/LogCapture.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/Files.h"
 #include "tests/engine/platform/TempDir.h"
 
@@ -18,7 +17,8 @@ class BrowserTest : public ::testing::Test {
 
   // A launcher that records its last argument in record (complete once it appears) and chats on stdout.
   void RecordInto(const std::filesystem::path& record) {
-    Browser::SetLauncher({"/bin/sh", "-c", R"(echo launcher chatter; printf '%s' "$1" > "$0.part" && mv "$0.part" "$0")",
+    Browser::SetLauncher({"/bin/sh", "-c",
+                          R"(echo launcher chatter; printf '%s' "$1" > "$0.part" && mv "$0.part" "$0")",
                           record.string()});
   }
 

@@ -111,7 +111,8 @@ TEST_F(DeviceIdTest, ProcessesRacingOnAFreshDirectoryAgree) {
   }
   std::string all;
   char buffer[512];
-  for (ssize_t n; (n = ::read(ids[0], buffer, sizeof buffer)) > 0;) all.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(ids[0], buffer, sizeof buffer)) > 0;)
+    all.append(buffer, static_cast<std::size_t>(n));
   ::close(ids[0]);
   ASSERT_EQ(all.size(), 8u * 32);
   for (std::size_t i = 1; i < 8; ++i) EXPECT_EQ(all.substr(i * 32, 32), all.substr(0, 32));

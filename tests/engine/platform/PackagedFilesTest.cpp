@@ -1,10 +1,9 @@
-#include "engine/platform/PackagedFiles.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/platform/PackagedFiles.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace engine {
@@ -45,7 +44,7 @@ TEST_F(PackagedFilesTest, PathsLeavingTheFolderFailAtOnce) {
   const auto escape = std::filesystem::relative(outside / "secret.txt", dir.Path()).string();
   ASSERT_NE(escape.find(".."), std::string::npos);
   for (const std::string& path : {escape, (outside / "secret.txt").string(), std::string("config/../../x"),
-                                 std::string(""), std::string("..")}) {
+                                  std::string(""), std::string("..")}) {
     const auto read = PackagedFiles::ReadAsync(path);
     EXPECT_TRUE(read->IsDone()) << path;
     EXPECT_FALSE(read->Succeeded()) << path;

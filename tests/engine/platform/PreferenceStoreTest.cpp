@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +192,25 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest,
                          ::testing::Values(Damage{"NotADatabase", WriteGarbage},
                                            Damage{"CorruptPages", CorruptPages}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A second instance of the app holding the store must not make the first one move a healthy store aside.
+TEST_F(PreferenceStoreTest, LockedStoreIsLeftInPlace) {
+  { PreferenceStore(file).SetString("SaveData", "{\"Level\":4}"); }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  {
+    LogCapture log;
+    PreferenceStore blocked(file);
+    EXPECT_TRUE(blocked.IsInMemory());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "locked"));
+  }
+  sqlite3_close(holder);
+  EXPECT_TRUE(FilesStartingWith("prefs.db.damaged").empty());
+  EXPECT_EQ(PreferenceStore(file).Get("SaveData"), "{\"Level\":4}");
+}
 
 TEST_F(PreferenceStoreTest, UnusableLocationFallsBackToMemoryAndSaysSo) {
   const auto blocker = dir.Write("blocker", "a file where a folder should be");

@@ -1,8 +1,7 @@
-#include "engine/platform/Resources.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/LogCapture.h"
+#include "engine/platform/Resources.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace engine {
@@ -60,7 +59,8 @@ TEST_F(ResourcesTest, LoadsJsonAndReportsInvalidJson) {
 TEST_F(ResourcesTest, ResolvesAndLoadsBinaryFiles) {
   EXPECT_EQ(Resources::Resolve("sprites/box/tile_number", {".jpg", ".png"}),
             dir / "Resources/Sprites/Box/Tile_Number.png");
-  EXPECT_EQ(Resources::Resolve("Sprites/Box/Tile_Number.PNG", {""}), dir / "Resources/Sprites/Box/Tile_Number.png");
+  EXPECT_EQ(Resources::Resolve("Sprites/Box/Tile_Number.PNG", {""}),
+            dir / "Resources/Sprites/Box/Tile_Number.png");
   EXPECT_EQ(Resources::Resolve("Sprites/Box/Tile_Number", {".jpg"}), std::nullopt);
   const auto bytes = Resources::LoadBytes("Sprites/Box/Tile_Number", {".png"});
   ASSERT_TRUE(bytes.has_value());
