@@ -201,7 +201,8 @@ bool KeepAside(const std::filesystem::path& file) {
 }
 
 std::string Describe(const Failure& failure) {
-  return failure.message + " (" + sqlite3_errstr(failure.code) + ")";
+  const std::string kind = sqlite3_errstr(failure.code);
+  return failure.message == kind ? kind : failure.message + " (" + kind + ")";
 }
 
 // Makes committed journal frames durable when a checkpoint could not copy them all (another process still
