@@ -1,0 +1,11 @@
+#include "game/core/NewGamesDatas.h"
+
+void NewGamesDatas::Reset() {
+  SkinIndex = 0;
+  SkinIndexs.clear();
+  Level = 0;
+  Exp = 0;
+  MaxGameScore = 0;
+  GameToken = 0;
+  MaxNumber = 0;
+}

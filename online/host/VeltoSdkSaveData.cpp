@@ -1,0 +1,146 @@
+#include "online/host/VeltoSdkSaveData.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Handle.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
+
+namespace Brambly::Sdk {
+
+using Json = VeltoSdkSaveData::Json;
+
+namespace {
+
+engine::Handle<NewGamesPlayersPrefsManagers> cachedManager;
+
+constexpr double TwoPow63 = 9223372036854775808.0;
+
+// Integer kinds only; an unsigned value above the signed range is not a 64-bit integer.
+std::optional<std::int64_t> IntegerOf(const Json& value) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return static_cast<std::int64_t>(n);
+    return std::nullopt;
+  }
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  return std::nullopt;
+}
+
+std::int64_t ClampedToInt64(double d) {
+  return d >= TwoPow63 ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(d);
+}
+
+bool WithinInt64Bounds(double d) { return d >= -TwoPow63 && d <= TwoPow63; }
+
+}  // namespace
+
+NewGamesPlayersPrefsManagers* VeltoSdkSaveData::Manager() {
+  NewGamesPlayersPrefsManagers* manager = cachedManager.Get();
+  if (manager && !manager->IsDestroyed()) return manager;
+  manager = NewGamesPlayersPrefsManagers::Existing();
+  cachedManager = engine::Handle<NewGamesPlayersPrefsManagers>(manager);
+  return manager;
+}
+
+bool VeltoSdkSaveData::IsGameManagerReady() {
+  const NewGamesPlayersPrefsManagers* manager = Manager();
+  return manager && manager->IsDataReady();
+}
+
+std::string VeltoSdkSaveData::ReadRawJson() {
+  if (IsGameManagerReady()) {
+    std::string loaded = Manager()->GetRawJsonData();
+    if (!loaded.empty()) return loaded;
+  }
+  return engine::PreferenceStore::Instance().GetString(PrefsKey);
+}
+
+bool VeltoSdkSaveData::WriteRawJson(std::string_view json, bool persist) {
+  if (!ParseObject(json)) return false;
+  engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+  if (IsGameManagerReady()) {
+    if (!Manager()->ApplyRawJsonData(json)) return false;
+  } else if (!store.SetString(PrefsKey, json)) {
+    return false;
+  }
+  if (persist) store.Flush();
+  return true;
+}
+
+std::optional<Json> VeltoSdkSaveData::ParseObject(std::string_view json) {
+  if (json.empty()) return std::nullopt;
+  Json parsed = Json::parse(json.begin(), json.end(), nullptr, false);
+  if (!parsed.is_object()) return std::nullopt;
+  return parsed;
+}
+
+std::string VeltoSdkSaveData::Serialize(const Json& root) {
+  if (root.is_null()) return "{}";
+  return root.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+const Json* VeltoSdkSaveData::Find(const Json& root, std::string_view key) {
+  if (!root.is_object() || key.empty()) return nullptr;
+  const auto found = root.find(key);
+  return found == root.end() ? nullptr : &*found;
+}
+
+bool VeltoSdkSaveData::TryGetStrictLong(const Json& root, std::string_view key, std::int64_t& value) {
+  value = 0;
+  const Json* member = Find(root, key);
+  if (!member) return false;
+  if (const auto integer = IntegerOf(*member)) {
+    value = *integer;
+    return true;
+  }
+  if (!member->is_number_float()) return false;
+  const double d = member->get<double>();
+  if (std::floor(d) != d || !WithinInt64Bounds(d)) return false;
+  value = ClampedToInt64(d);
+  return true;
+}
+
+std::int64_t VeltoSdkSaveData::GetLong(const Json& root, std::string_view key, std::int64_t fallback) {
+  const Json* member = Find(root, key);
+  if (!member) return fallback;
+  if (const auto integer = IntegerOf(*member)) return *integer;
+  if (!member->is_number_float()) return fallback;
+  const double d = member->get<double>();
+  if (!WithinInt64Bounds(d)) return fallback;  // NaN fails both bounds
+  return ClampedToInt64(std::trunc(d));
+}
+
+bool VeltoSdkSaveData::GetBool(const Json& root, std::string_view key, bool fallback) {
+  const Json* member = Find(root, key);
+  return member && member->is_boolean() ? member->get<bool>() : fallback;
+}
+
+std::string VeltoSdkSaveData::GetString(const Json& root, std::string_view key, std::string_view fallback) {
+  const Json* member = Find(root, key);
+  return member && member->is_string() ? member->get<std::string>() : std::string(fallback);
+}
+
+const Json* VeltoSdkSaveData::GetObject(const Json& root, std::string_view key) {
+  const Json* member = Find(root, key);
+  return member && member->is_object() ? member : nullptr;
+}
+
+const Json& VeltoSdkSaveData::GetArray(const Json& root, std::string_view key) {
+  static const Json empty = Json::array();
+  const Json* member = Find(root, key);
+  return member && member->is_array() ? *member : empty;
+}
+
+bool VeltoSdkSaveData::ClearAllAccountData() {
+  engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+  // A delete that did not commit leaves the document in place, so it must not be reported as done.
+  const bool deleted = store.DeleteKey(PrefsKey);
+  store.Flush();
+  return deleted;
+}
+
+void VeltoSdkSaveData::ClearCachedManager() { cachedManager = engine::Handle<NewGamesPlayersPrefsManagers>(); }
+
+}  // namespace Brambly::Sdk

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "online/binding/VeltoSdkSnapshotProvider.h"
+
+namespace Brambly::Sdk {
+
+// The host's answer to the SDK's cloud-snapshot requests; the wallet does the work and raises the refusals.
+class VeltoSdkSnapshotProviderImpl : public VeltoSDK::VeltoSdkSnapshotProvider {
+ public:
+  // "{}" when the wallet builds nothing.
+  std::string BuildSnapshot() override;
+  void ApplySnapshot(const std::string& dataJson) override;
+  std::string MigrateSnapshot(const std::string& dataJson) override;
+  bool HasPersistableData(const std::string& dataJson) override;
+};
+
+}  // namespace Brambly::Sdk
