@@ -1,0 +1,123 @@
+#include "tests/online/host/VeltoSdkStoreTestHost.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/InteropRegistry.h"
+#include "engine/platform/InteropValue.h"
+#include "online/binding/MainThreadDispatcher.h"
+#include "online/binding/VeltoSdkClient.h"
+#include "online/host/VeltoSdkBridge.h"
+#include "online/host/VeltoSdkStoreConfig.h"
+
+namespace Brambly::Sdk::testing {
+
+using engine::InteropArgs;
+using engine::InteropValue;
+
+namespace {
+
+std::string Text(InteropArgs args, std::size_t i) { return args[i].AsOptionalString().value_or(""); }
+
+void Answer(const std::shared_ptr<engine::InteropObject>& proxy, const std::string& requestId,
+            const std::string& envelope) {
+  proxy->Call("onStoreCatalogResult", {requestId, envelope});
+}
+
+}  // namespace
+
+FakePlatformBridge::FakePlatformBridge(std::shared_ptr<FakePlatformState> shared)
+    : InteropObject(VeltoSDK::VeltoSdkClient::BridgeClass), state(std::move(shared)) {
+  Define("attachHost", 1, [](InteropArgs) { return InteropValue(); });
+  Define("initialize", 2, [](InteropArgs) { return InteropValue(); });
+  Define("getUserId", 0, [this](InteropArgs) { return InteropValue(state->userId); });
+  Define("canUsePayments", 0, [this](InteropArgs) { return InteropValue(state->canUsePayments); });
+  Define("startConsumablePurchase", 2, [this](InteropArgs args) {
+    state->purchasesStarted.emplace_back(Text(args, 0), Text(args, 1));
+    return InteropValue(state->startPurchaseResult);
+  });
+  Define("finishPurchase", 2, [this](InteropArgs args) {
+    state->purchasesFinished.emplace_back(Text(args, 0), args[1].AsBool());
+    return InteropValue();
+  });
+  Define("redeemCode", 1, [this](InteropArgs args) {
+    state->codesRedeemed.push_back(Text(args, 0));
+    return InteropValue();
+  });
+  Define("saveCloudNow", 1, [this](InteropArgs args) {
+    state->cloudSaves.push_back(Text(args, 0));
+    return InteropValue();
+  });
+  Define("markCloudDirty", 1, [](InteropArgs) { return InteropValue(); });
+  Define("trackEvent", 2, [](InteropArgs) { return InteropValue(); });
+  Define("requestStoreCatalog", 2, [this](InteropArgs args) {
+    state->catalogRequestTimes.push_back(engine::Time::RealtimeSinceStartup());
+    const std::string requestId = Text(args, 0);
+    std::shared_ptr<engine::InteropObject> proxy = args[1].AsObject();
+    if (!state->catalogReplies.empty()) {
+      const std::string reply = state->catalogReplies.front();
+      state->catalogReplies.pop_front();
+      Answer(proxy, requestId, reply);
+    } else {
+      state->catalogWaiting.emplace_back(requestId, std::move(proxy));
+    }
+    return InteropValue();
+  });
+}
+
+void StoreHostFixture::SetUp() {
+  EngineFixture::SetUp();
+  VeltoSDK::MainThreadDispatcher::ResetForTesting();
+  VeltoSdkBridge::ResetForTesting();
+  VeltoSDK::VeltoSdkClient::ResetForColdStart();
+  const std::shared_ptr<FakePlatformState> state = platform;
+  engine::InteropRegistry::Register(VeltoSDK::VeltoSdkClient::BridgeClass,
+                                    [state] { return std::make_shared<FakePlatformBridge>(state); });
+  VeltoSdkBridge::EnsureDispatcher();
+  ASSERT_TRUE(VeltoSdkBridge::Initialize("{}"));
+  VeltoSdkBridge::AttachEventPump();
+  VeltoSdkBridge::SetReady(true);
+
+  runner = engine::GameObject::Create("VeltoSdkHost")->AddComponent<TestRunner>();
+  VeltoSdkStoreConfig::ResetInMemory();
+  VeltoSdkStoreConfig::AttachRunner(runner);
+}
+
+void StoreHostFixture::TearDown() {
+  VeltoSdkStoreConfig::ResetInMemory();
+  VeltoSdkStoreConfig::AttachRunner(nullptr);
+  VeltoSdkStoreConfig::Changed.Clear();
+  VeltoSdkBridge::ResetForTesting();
+  VeltoSDK::VeltoSdkClient::ResetForColdStart();
+  engine::InteropRegistry::Unregister(VeltoSDK::VeltoSdkClient::BridgeClass);
+  EngineFixture::TearDown();
+  VeltoSDK::MainThreadDispatcher::ResetForTesting();
+}
+
+void StoreHostFixture::Deliver(const std::string& eventName, const std::string& payloadJson) {
+  VeltoSDK::MainThreadDispatcher::Enqueue(
+      [eventName, payloadJson] { VeltoSDK::VeltoSdkClient::Emit(eventName, payloadJson); });
+  RunFrames(1);
+}
+
+void StoreHostFixture::ReplyCatalog(const std::string& envelopeJson) {
+  ASSERT_FALSE(platform->catalogWaiting.empty()) << "no catalog request is waiting";
+  auto [requestId, proxy] = platform->catalogWaiting.front();
+  platform->catalogWaiting.erase(platform->catalogWaiting.begin());
+  Answer(proxy, requestId, envelopeJson);
+}
+
+void StoreHostFixture::RunFrames(int count) { engine::Engine::RunFrames(count); }
+
+void StoreHostFixture::RunSeconds(double seconds) {
+  RunFrames(static_cast<int>(std::ceil(seconds / engine::Time::FixedClockStep)));
+}
+
+std::string Envelope(int httpStatus, int code, const std::string& errorCode, const std::string& dataJson) {
+  return "{\"httpStatus\":" + std::to_string(httpStatus) + ",\"code\":" + std::to_string(code) +
+         ",\"message\":\"\",\"data\":" + dataJson + ",\"error_code\":\"" + errorCode + "\"}";
+}
+
+}  // namespace Brambly::Sdk::testing
