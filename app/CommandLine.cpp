@@ -1,0 +1,61 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+const char* CommandLine::Usage() {
+  return "usage: numble [--editor] [--headless [--wall-clock]] [--console | --script FILE] [--seed N]\n"
+         "              [--data-dir DIR] [--assets DIR]\n";
+}
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
+  CommandLine line;
+  for (std::size_t i = 0; i < args.size() && line.error.empty(); ++i) {
+    const std::string& arg = args[i];
+    // Flags with a value take the next argument.
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        line.error = arg + " needs a value";
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (arg == "--editor") {
+      line.editor = true;
+    } else if (arg == "--headless") {
+      line.headless = true;
+    } else if (arg == "--console") {
+      line.console = true;
+    } else if (arg == "--wall-clock") {
+      line.wallClock = true;
+    } else if (arg == "--help" || arg == "-h") {
+      line.help = true;
+    } else if (arg == "--script") {
+      if (auto v = value()) line.script = *v;
+    } else if (arg == "--data-dir") {
+      if (auto v = value()) line.dataDir = *v;
+    } else if (arg == "--assets") {
+      if (auto v = value()) line.assetsDir = *v;
+    } else if (arg == "--seed") {
+      if (auto v = value()) {
+        line.seed = ParseSeed(*v);
+        if (!line.seed) line.error = "--seed needs a whole number >= 0, not '" + *v + "'";
+      }
+    } else {
+      line.error = "unknown argument '" + arg + "'";
+    }
+  }
+  if (line.error.empty() && line.console && !line.script.empty()) line.error = "--console and --script exclude each other";
+  return line;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The numble command line. Parse never exits: a bad line gives an error text for main to print.
+class CommandLine {
+ public:
+  bool editor = false;
+  bool headless = false;
+  bool console = false;           // commands from standard input
+  bool wallClock = false;         // headless on the real clock instead of the fixed one
+  bool help = false;
+  std::filesystem::path script;   // commands from this file instead
+  std::optional<std::uint64_t> seed;
+  std::filesystem::path dataDir;  // empty: the per-user default
+  std::filesystem::path assetsDir;
+  std::string error;              // set when the line was refused
+
+  static CommandLine Parse(const std::vector<std::string>& args);
+  static const char* Usage();
+  bool ReadsCommands() const { return console || !script.empty(); }
+};

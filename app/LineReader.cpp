@@ -1,0 +1,68 @@
+#include "app/LineReader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr int PollMilliseconds = 50;  // how soon the thread notices that it should stop
+
+}  // namespace
+
+LineReader::LineReader(int inputFd, bool owns) : fd(inputFd), ownsFd(owns), reader([this] { ReadLoop(); }) {}
+
+std::optional<int> LineReader::OpenFile(const std::string& path) {
+  const int opened = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (opened < 0) return std::nullopt;
+  return opened;
+}
+
+LineReader::~LineReader() {
+  stopping = true;
+  reader.join();
+  if (ownsFd) close(fd);
+}
+
+void LineReader::ReadLoop() {
+  std::string partial;
+  char buffer[4096];
+  while (!stopping) {
+    pollfd watched{fd, POLLIN, 0};
+    const int ready = poll(&watched, 1, PollMilliseconds);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) continue;
+    const ssize_t got = ready < 0 ? -1 : read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    std::lock_guard lock(mutex);
+    if (got <= 0) {
+      // The last line may lack its newline.
+      if (!partial.empty()) lines.push_back(std::move(partial));
+      inputEnded = true;
+      arrived.notify_all();
+      return;
+    }
+    partial.append(buffer, static_cast<std::size_t>(got));
+    for (std::size_t newline; (newline = partial.find('\n')) != std::string::npos;) {
+      lines.push_back(partial.substr(0, newline));
+      partial.erase(0, newline + 1);
+    }
+    arrived.notify_all();
+  }
+}
+
+std::optional<std::string> LineReader::Next(bool wait) {
+  std::unique_lock lock(mutex);
+  if (wait) arrived.wait(lock, [this] { return !lines.empty() || inputEnded; });
+  if (lines.empty()) return std::nullopt;
+  std::string line = std::move(lines.front());
+  lines.pop_front();
+  return line;
+}
+
+bool LineReader::Ended() {
+  std::lock_guard lock(mutex);
+  return inputEnded && lines.empty();
+}

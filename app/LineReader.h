@@ -1,0 +1,37 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+// Reads lines from a file descriptor on a thread of its own, so a window keeps drawing while no command
+// arrives. The descriptor is not closed (standard input) unless the reader opened it (a script file).
+class LineReader {
+ public:
+  explicit LineReader(int fd, bool ownsFd = false);
+  // Opens `path` for reading; nullopt when it cannot be opened.
+  static std::optional<int> OpenFile(const std::string& path);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line, waiting for one when `wait`; nullopt when none is there (yet, or any more).
+  std::optional<std::string> Next(bool wait);
+  // True once the input ended and every line was taken.
+  bool Ended();
+
+ private:
+  void ReadLoop();
+
+  int fd;
+  bool ownsFd;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<std::string> lines;
+  bool inputEnded = false;
+  std::atomic<bool> stopping = false;
+  std::thread reader;
+};

@@ -1,0 +1,92 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppScenes.h"
+#include "app/AutomationConsole.h"
+#include "app/CommandLine.h"
+#include "app/CoreCommands.h"
+#include "app/LineReader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataDirectory.h"
+
+namespace {
+
+engine::EngineOptions EngineOptionsFor(const CommandLine& line) {
+  engine::EngineOptions options;
+  options.headless = line.headless;
+  options.wallClock = line.wallClock;
+  options.editor = line.editor;
+  options.dataDir = line.dataDir.empty() ? engine::DataDirectory::DefaultForUser() : line.dataDir;
+  options.assetsDir = line.assetsDir;
+  options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
+  options.seed = line.seed;
+  return options;
+}
+
+// Feeds commands to the console between frames. Headless, frames run only for commands (so a reply's
+// frame count is exact) and the loop waits for input; with a window the loop keeps running meanwhile.
+void RunConsole(LineReader& input, bool headless) {
+  AutomationConsole console([](const std::string& reply) {
+    std::fputs((reply + "\n").c_str(), stdout);
+    std::fflush(stdout);
+  });
+  CoreCommands::Register(console);
+  while (!engine::Engine::IsQuitting()) {
+    while (!console.Busy() && !engine::Engine::IsQuitting()) {
+      const auto line = input.Next(headless);
+      if (!line) {
+        if (input.Ended()) engine::Engine::Quit();
+        break;
+      }
+      console.Submit(*line);
+    }
+    if (engine::Engine::IsQuitting()) break;
+    engine::Engine::RunFrame();
+    console.Poll();
+  }
+  console.Abandon("the app quit before the command finished");
+}
+
+std::unique_ptr<LineReader> OpenCommands(const CommandLine& line) {
+  if (line.console) return std::make_unique<LineReader>(STDIN_FILENO);
+  const auto fd = LineReader::OpenFile(line.script.string());
+  if (!fd) return nullptr;
+  return std::make_unique<LineReader>(*fd, true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.help) {
+    std::fputs(CommandLine::Usage(), stdout);
+    return 0;
+  }
+  if (!line.error.empty()) {
+    std::cerr << "numble: " << line.error << "\n" << CommandLine::Usage();
+    return 2;
+  }
+  std::unique_ptr<LineReader> commands;
+  if (line.ReadsCommands()) {
+    commands = OpenCommands(line);
+    if (!commands) {
+      std::cerr << "numble: cannot read the script " << line.script << "\n";
+      return 2;
+    }
+  }
+  if (!engine::Engine::Init(EngineOptionsFor(line))) return 1;
+  AppScenes::Register();
+  if (commands) {
+    RunConsole(*commands, line.headless);
+  } else {
+    engine::Engine::Run();
+  }
+  engine::Engine::Shutdown();
+  return 0;
+}

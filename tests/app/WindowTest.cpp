@@ -1,0 +1,85 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <fstream>
+#include <regex>
+
+#include "tests/app/ChildProcess.h"
+#include "tests/engine/core/EngineFixture.h"
+
+namespace numble::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using namespace std::chrono_literals;
+
+// An X server of our own for the test, on a display it picks itself.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const std::filesystem::path& xvfb) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fdText = std::to_string(fds[1]);
+    server = fork();
+    if (server == 0) {
+      close(fds[0]);
+      execl(xvfb.c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the display number and a newline once it accepts clients.
+    char buffer[32] = {};
+    std::size_t used = 0;
+    while (used < sizeof buffer - 1) {
+      const ssize_t got = read(fds[0], buffer + used, 1);
+      if (got <= 0 || buffer[used] == '\n') break;
+      ++used;
+    }
+    close(fds[0]);
+    if (used > 0) display = ":" + std::string(buffer, used);
+  }
+  ~VirtualDisplay() {
+    if (server > 0) {
+      kill(server, SIGTERM);
+      waitpid(server, nullptr, 0);
+    }
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  std::string display;  // empty when the server did not come up
+
+ private:
+  pid_t server = -1;
+};
+
+TEST(WindowTest, OpensAPortraitWindowRunsAndClosesCleanlyOnQuit) {
+  const auto xvfb = ChildProcess::FindOnPath("Xvfb");
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+  engine::testing::TempDir work;
+  VirtualDisplay screen(*xvfb);
+  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start";
+
+  const auto data = work.Path() / "data";
+  ChildProcess child({ChildProcess::NumbleBinary().string(), "--console", "--data-dir", data.string()},
+                     "frames 30\nquit\n", work.Path(), {"DISPLAY=" + screen.display, "SDL_VIDEODRIVER=x11"});
+  const auto result = child.Wait(60s);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "{\"ok\":true,\"frame\":30}\n{\"ok\":true}\n");
+  EXPECT_THAT(result.err, ::testing::Not(HasSubstr("ERROR")));
+
+  std::smatch size;
+  ASSERT_TRUE(std::regex_search(result.err, size, std::regex("Window (\\d+)x(\\d+)"))) << result.err;
+  const int width = std::stoi(size[1]);
+  const int height = std::stoi(size[2]);
+  EXPECT_LE(height, 1024);
+  EXPECT_NEAR(static_cast<double>(width) / height, 1300.0 / 2208.0, 0.005);
+}
+
+}  // namespace
+}  // namespace numble::testing
