@@ -50,11 +50,11 @@ bool Engine::Init(const EngineOptions& initOptions) {
     Random::SeedFromEntropy();
   }
   UseDirectories();
-  initialised = true;
   if (!StartSdl()) {
     Shutdown();
     return false;
   }
+  initialised = true;
   nextFrameDue = SteadySeconds();
   Started.Invoke();
   return true;
@@ -124,8 +124,11 @@ void Engine::StopSdl() {
 }
 
 void Engine::Shutdown() {
-  Stopping.Invoke();
-  ComponentDriver::SendQuit();
+  // Safe to repeat, and without Init: whatever exists is cleaned up; only a started run hears about it.
+  if (initialised) {
+    Stopping.Invoke();
+    ComponentDriver::SendQuit();
+  }
   SceneManager::Reset();
   GameObject::ForgetPendingDestruction();
   RoutineScheduler::Clear();

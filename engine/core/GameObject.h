@@ -78,6 +78,9 @@ class GameObject : public Trackable {
   GameObject* Find(std::string_view path);
 
   // --- components ---
+  // A component added to an active object gets OnCreate and OnEnable before AddComponent returns. To set
+  // its fields first (as a template loader does), build the tree under an inactive object and activate it
+  // when done: the hooks then run in tree order with every field in place.
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");

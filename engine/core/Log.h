@@ -21,7 +21,7 @@ class Log {
   // Opens `file` for appending (the previous run's file is kept as `file`.1); false when it cannot.
   static bool OpenFile(const std::filesystem::path& file);
   static void CloseFile();
-  // Lines below this level are neither printed nor written (they still reach Messages).
+  // Lines below this level are not printed to standard error (the file and Messages still get them).
   static void SetStderrLevel(LogLevel level);
 
   static const char* LevelName(LogLevel level);

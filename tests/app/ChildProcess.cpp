@@ -82,6 +82,19 @@ ChildProcess::Result ChildProcess::Wait(std::chrono::milliseconds timeout) {
   return result;
 }
 
+bool ChildProcess::WaitForError(const std::string& text, std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ReadAll(errFile).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+void ChildProcess::Signal(int signal) const {
+  if (pid > 0) kill(pid, signal);
+}
+
 std::filesystem::path ChildProcess::NumbleBinary() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "numble";
 }

@@ -28,6 +28,9 @@ class ChildProcess {
   bool Started() const { return pid > 0; }
   // Waits up to `timeout`, killing the child when it has not ended by then.
   Result Wait(std::chrono::milliseconds timeout);
+  // Waits up to `timeout` for `text` to appear in the child's standard error; false if it did not.
+  bool WaitForError(const std::string& text, std::chrono::milliseconds timeout) const;
+  void Signal(int signal) const;
 
   // The numble executable built next to the running test binary.
   static std::filesystem::path NumbleBinary();

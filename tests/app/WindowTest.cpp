@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include <fstream>
+#include <memory>
 #include <regex>
 
 #include "tests/app/ChildProcess.h"
@@ -58,17 +59,26 @@ class VirtualDisplay {
   pid_t server = -1;
 };
 
-TEST(WindowTest, OpensAPortraitWindowRunsAndClosesCleanlyOnQuit) {
-  const auto xvfb = ChildProcess::FindOnPath("Xvfb");
-  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-  engine::testing::TempDir work;
-  VirtualDisplay screen(*xvfb);
-  ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start";
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto xvfb = ChildProcess::FindOnPath("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+    screen = std::make_unique<VirtualDisplay>(*xvfb);
+    ASSERT_FALSE(screen->display.empty()) << "Xvfb did not start";
+  }
+  std::unique_ptr<ChildProcess> Start(std::vector<std::string> args, const std::string& input) {
+    args.insert(args.begin(), {ChildProcess::NumbleBinary().string(), "--data-dir", (work.Path() / "data").string()});
+    return std::make_unique<ChildProcess>(args, input, work.Path(),
+                                          std::vector<std::string>{"DISPLAY=" + screen->display, "SDL_VIDEODRIVER=x11"});
+  }
 
-  const auto data = work.Path() / "data";
-  ChildProcess child({ChildProcess::NumbleBinary().string(), "--console", "--data-dir", data.string()},
-                     "frames 30\nquit\n", work.Path(), {"DISPLAY=" + screen.display, "SDL_VIDEODRIVER=x11"});
-  const auto result = child.Wait(60s);
+  engine::testing::TempDir work;
+  std::unique_ptr<VirtualDisplay> screen;
+};
+
+TEST_F(WindowTest, OpensAPortraitWindowRunsAndClosesCleanlyOnQuit) {
+  const auto result = Start({"--console"}, "frames 30\nquit\n")->Wait(60s);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "{\"ok\":true,\"frame\":30}\n{\"ok\":true}\n");
   EXPECT_THAT(result.err, ::testing::Not(HasSubstr("ERROR")));
@@ -79,6 +89,16 @@ TEST(WindowTest, OpensAPortraitWindowRunsAndClosesCleanlyOnQuit) {
   const int height = std::stoi(size[2]);
   EXPECT_LE(height, 1024);
   EXPECT_NEAR(static_cast<double>(width) / height, 1300.0 / 2208.0, 0.005);
+}
+
+TEST_F(WindowTest, ATerminationRequestQuitsTheLoopCleanly) {
+  // Without the console the window just plays; the request arrives as the app's quit event.
+  auto child = Start({}, "");
+  ASSERT_TRUE(child->WaitForError("Window ", 30s));
+  child->Signal(SIGTERM);
+  const auto result = child->Wait(30s);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
 }
 
 }  // namespace

@@ -128,5 +128,24 @@ TEST_F(EngineTest, AnAssetsSettingThatDoesNotExistIsReported) {
   EXPECT_TRUE(Engine::AssetsDir().empty());
 }
 
+class WallClockTest : public EngineFixture {
+ protected:
+  EngineOptions Options() override {
+    EngineOptions options = EngineFixture::Options();
+    options.wallClock = true;
+    return options;
+  }
+};
+
+TEST_F(WallClockTest, HeadlessOnTheWallClockPacesFramesToTheTargetRate) {
+  Application::SetTargetFrameRate(100);
+  const double start = Time::RealtimeSinceStartup();
+  Engine::RunFrames(6);
+  // Pacing holds each frame to at least 10 ms; only the lower bound is certain on a busy machine.
+  EXPECT_GE(Time::RealtimeSinceStartup() - start, 0.05);
+  EXPECT_GT(Time::UnscaledDeltaTime(), 0.0f);
+  EXPECT_NE(Time::UnscaledDeltaTime(), static_cast<float>(Time::FixedClockStep));
+}
+
 }  // namespace
 }  // namespace engine::testing
