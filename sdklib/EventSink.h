@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/InteropObject.h"
+
+namespace velto_local {
+
+// The host's event listener (the bridge's EventListener proxy). The library emits only from its own worker
+// thread; an error raised by the listener is logged and the library carries on.
+class EventSink {
+ public:
+  void Attach(std::shared_ptr<engine::InteropObject> listener);
+  bool IsAttached() const;
+  // onEngineEvent(name, payload as JSON text). Dropped, with a log line, when no listener is attached.
+  void Emit(std::string_view name, const nlohmann::ordered_json& payload);
+
+ private:
+  mutable std::mutex mutex;
+  std::shared_ptr<engine::InteropObject> listener;
+};
+
+}  // namespace velto_local

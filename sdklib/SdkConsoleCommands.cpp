@@ -1,0 +1,111 @@
+#include "sdklib/SdkConsoleCommands.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "sdklib/LocalSdk.h"
+#include "sdklib/SdkControls.h"
+
+namespace velto_local {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Words = std::vector<std::string>;
+
+constexpr int MaxLatencyMs = 600000;
+
+Json Ok(Json fields = Json::object()) {
+  Json reply{{"ok", true}};
+  reply.update(fields);
+  return reply;
+}
+
+Json Fail(const std::string& error) { return Json{{"ok", false}, {"error", error}}; }
+
+std::optional<int> WholeNumber(const std::string& text, int min, int max) {
+  int value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < min || value > max) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+Json Account(const Words& words) {
+  if (words.size() != 2) return Fail("sdk account needs one account id");
+  const auto sdk = LocalSdk::Active();
+  if (!sdk) return Fail("the local sdk is not running");
+  if (!AccountDirectory::IsValidAccountId(words[1])) {
+    return Fail("account ids are 1 to 64 letters, digits, '_', '-' or '.'");
+  }
+  const bool switched = sdk->SwitchAccount(words[1]);
+  return Ok({{"account", words[1]}, {"switched", switched}});
+}
+
+Json Purchase(const Words& words) {
+  const auto outcome = words.size() == 2 ? ParsePurchaseOutcome(words[1]) : std::nullopt;
+  if (!outcome) return Fail("sdk purchase needs approve, cancel, pending or fail");
+  SdkControls::Update([&](SdkControls::Overrides& o) { o.purchaseOutcome = outcome; });
+  return Ok({{"purchaseOutcome", PurchaseOutcomeName(*outcome)}});
+}
+
+Json Latency(const Words& words, std::optional<int> SdkControls::Overrides::*field, const char* key) {
+  const auto ms = words.size() == 2 ? WholeNumber(words[1], 0, MaxLatencyMs) : std::nullopt;
+  if (!ms) return Fail("sdk " + words[0] + " needs milliseconds from 0 to " + std::to_string(MaxLatencyMs));
+  SdkControls::Update([&](SdkControls::Overrides& o) { o.*field = ms; });
+  return Ok({{key, *ms}});
+}
+
+Json CatalogStatus(const Words& words) {
+  std::optional<int> status;
+  if (words.size() == 2) status = words[1] == "timeout" ? std::optional<int>(0) : WholeNumber(words[1], 100, 599);
+  if (!status) return Fail("sdk catalog-status needs an HTTP status (100 to 599) or timeout");
+  SdkControls::Update([&](SdkControls::Overrides& o) { o.catalogStatus = status; });
+  return Ok({{"catalogStatus", *status == 0 ? Json("timeout") : Json(*status)}});
+}
+
+Json SignOut(const Words& words) {
+  const auto mode = words.size() == 2 ? ParseSignOutMode(words[1]) : std::nullopt;
+  if (!mode) return Fail("sdk signout needs ok, fail or gone");
+  SdkControls::Update([&](SdkControls::Overrides& o) { o.signOut = mode; });
+  return Ok({{"signOut", SignOutModeName(*mode)}});
+}
+
+Json Restart(const Words& words) {
+  if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) return Fail("sdk restart needs on or off");
+  const bool allowed = words[1] == "on";
+  SdkControls::Update([&](SdkControls::Overrides& o) { o.restartAllowed = allowed; });
+  return Ok({{"restartAllowed", allowed}});
+}
+
+Json State(const Words& words) {
+  if (words.size() != 1) return Fail("sdk state takes no arguments");
+  const auto sdk = LocalSdk::Active();
+  return Ok(sdk ? sdk->State() : Json{{"initialized", false}});
+}
+
+}  // namespace
+
+Json SdkConsoleCommands::Run(const Words& words) {
+  static const std::map<std::string, std::function<Json(const Words&)>, std::less<>> commands{
+      {"account", Account},
+      {"purchase", Purchase},
+      {"latency", [](const Words& w) { return Latency(w, &SdkControls::Overrides::latencyMs, "latencyMs"); }},
+      {"redeem-latency",
+       [](const Words& w) { return Latency(w, &SdkControls::Overrides::redeemLatencyMs, "redeemLatencyMs"); }},
+      {"catalog-status", CatalogStatus},
+      {"signout", SignOut},
+      {"restart", Restart},
+      {"state", State},
+  };
+  if (words.empty()) return Fail("sdk needs a subcommand: account, purchase, latency, redeem-latency, "
+                                 "catalog-status, signout, restart, state");
+  const auto command = commands.find(words[0]);
+  if (command == commands.end()) return Fail("unknown sdk subcommand: " + words[0]);
+  return command->second(words);
+}
+
+}  // namespace velto_local
