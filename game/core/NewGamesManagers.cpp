@@ -1,0 +1,117 @@
+#include "game/core/NewGamesManagers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "game/core/NewGamesDatas.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "game/core/NewGamesStaticsDatas.h"
+#include "game/core/NewGamesStaticsDatasManagers.h"
+#include "game/ui/NewvPlatsformUtils.h"
+
+namespace {
+
+using Statics = NewGamesStaticsDatas;
+using Prefs = NewGamesPlayersPrefsManagers;
+
+// A counter's step per frame: the whole distance spread over one second of frames, never below one unit.
+float CounterStep(float distance) {
+  const float step = engine::Time::DeltaTime() * distance;
+  if (std::fabs(step) >= 1) return step;
+  return distance < 0 ? -1.0f : 1.0f;
+}
+
+// Moves `shown` one step towards `goal`; false once it has arrived.
+bool StepCounter(float& shown, float& step, float goal) {
+  if (std::fabs(goal - shown) <= std::fabs(step)) {
+    shown = goal;
+    return false;
+  }
+  shown += step;
+  return true;
+}
+
+}  // namespace
+
+int NewGamesManagers::GetCardNumber() {
+  if (numList.empty()) {
+    numList.insert(numList.end(), Statics::Proportion01, Statics::CardNumber01);
+    numList.insert(numList.end(), Statics::Proportion02, Statics::CardNumber02);
+    numList.insert(numList.end(), Statics::Proportion03, Statics::CardNumber03);
+    numList.insert(numList.end(), Statics::Proportion04, Statics::CardNumber04);
+  }
+  return numList[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(numList.size())))];
+}
+
+int NewGamesManagers::GetMergeNumber() const {
+  return engine::Random::Range(1, std::max(5, curMaxNumber - 3) + 1);
+}
+
+int NewGamesManagers::DrawDiamondNeedStep() {
+  return engine::Random::Range(Statics::DiamondMinStep, Statics::DiamondMaxStep);
+}
+
+void NewGamesManagers::SetCurScore(int inputScore) {
+  if (updateScore == 0) updateScore = static_cast<float>(curScore);
+  if (curScore == 0) updateScore = 0;
+  isUpdateScore = false;
+  if (static_cast<float>(inputScore) == updateScore) return;
+  updateScoreInterval = CounterStep(static_cast<float>(inputScore) - updateScore);
+  curScore = inputScore;
+  Prefs::Instance().SaveData(Prefs::GameScore, curScore);
+  isUpdateScore = true;
+}
+
+void NewGamesManagers::SetCurToken(int oldToken) {
+  curToken = static_cast<float>(oldToken);
+  isUpdateToken = false;
+  if (oldToken == NewGamesDatas::GameToken) return;
+  interval = CounterStep(static_cast<float>(NewGamesDatas::GameToken) - curToken);
+  isUpdateToken = true;
+}
+
+int NewGamesManagers::UpdateScoreCounter() {
+  if (isUpdateScore) isUpdateScore = StepCounter(updateScore, updateScoreInterval, static_cast<float>(curScore));
+  return static_cast<int>(std::floor(updateScore));
+}
+
+int NewGamesManagers::UpdateTokenCounter() {
+  if (isUpdateToken) isUpdateToken = StepCounter(curToken, interval, static_cast<float>(NewGamesDatas::GameToken));
+  return static_cast<int>(std::floor(curToken));
+}
+
+float NewGamesManagers::LevelProgress() {
+  const NewLevelsDatas* level = NewGamesStaticsDatasManagers::GetNewLevelsDatasByIndex(NewGamesDatas::Level);
+  if (!level || level->Exp <= 0) return 1;
+  return std::min(1.0f, static_cast<float>(NewGamesDatas::Exp) / static_cast<float>(level->Exp));
+}
+
+NewGamesManagers::ExpGain NewGamesManagers::AddExp(int score) {
+  ExpGain gain;
+  NewGamesDatas::Exp += score;
+  gain.progress = LevelProgress();
+  Prefs& prefs = Prefs::Instance();
+  prefs.SaveData(Prefs::PlayerExp, NewGamesDatas::Exp);
+  const NewLevelsDatas* level = NewGamesStaticsDatasManagers::GetNewLevelsDatasByIndex(NewGamesDatas::Level);
+  const bool hasNext = NewGamesStaticsDatasManagers::GetNewLevelsDatasByIndex(NewGamesDatas::Level + 1) != nullptr;
+  if (!level || !hasNext || NewGamesDatas::Exp < level->Exp) return gain;
+  gain.levelUp = true;
+  NewGamesDatas::Level += 1;
+  NewGamesDatas::Exp = 0;
+  NewvPlatsformUtils::Instance().OnTDLevel(NewGamesDatas::Level);
+  prefs.SaveData(Prefs::PlayerLevel, NewGamesDatas::Level);
+  prefs.SaveData(Prefs::PlayerExp, 0);
+  return gain;
+}
+
+void NewGamesManagers::GetNewGamesDatas() {
+  Prefs& prefs = Prefs::Instance();
+  NewGamesDatas::MaxGameScore = prefs.GetIntData(Prefs::PlayerScore);
+  NewGamesDatas::MaxNumber = prefs.GetIntData(Prefs::PlayerMaxNumber);
+  NewGamesDatas::GameToken = prefs.GetIntData(Prefs::PlayerToken);
+  prefs.SetTokenNotificationsReady(true);
+  NewGamesDatas::Level = prefs.GetIntData(Prefs::PlayerLevel);
+  NewGamesDatas::Exp = prefs.GetIntData(Prefs::PlayerExp);
+}

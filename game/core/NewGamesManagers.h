@@ -1,0 +1,77 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "game/core/NewGamesTypes.h"
+#include "game/core/Singletion.h"
+
+class NewvMergesItemControllers;
+class NewCardController;
+class NewvMergesRaycasts;
+
+// The data of the game in play: flags of the move in progress, the counters shown on the game page, the
+// board and the hand, the tools and the board diamond. Reset to a fresh object at a logout rebuild.
+class NewGamesManagers : public Singletion<NewGamesManagers> {
+ public:
+  using Board = std::vector<std::vector<std::shared_ptr<NewvMergesItemControllers>>>;
+  using Hand = std::vector<std::shared_ptr<NewCardController>>;
+
+  // What one merge did to the player's experience.
+  struct ExpGain {
+    float progress = 0;    // experience over the level's requirement, before a level-up empties it
+    bool levelUp = false;  // the level rose (experience beyond the requirement is dropped)
+  };
+
+  ::NewGamesTypes NewGamesTypes = ::NewGamesTypes::None;
+  bool isRun = false;
+  bool isRevice = false;  // the revive offer is open
+  bool isPause = false;   // card drags and entity ticks stop
+  bool isFinish = false;  // the game is lost or over: drags and tool taps are ignored
+  int ReviveCount = 0;    // revives left
+  int FillCount = 0;
+  bool isCourse = false;  // the tutorial game is in play
+  int CourseStep = 0;     // 1, 2, then 3 once both guided drops are done
+  float curToken = 0;     // diamond counter value shown
+  float interval = 0;     // diamonds per frame of the counter
+  bool isUpdateToken = false;
+  int curScore = 0;
+  bool isUpdateScore = false;
+  float updateScore = 0;          // score counter value shown
+  float updateScoreInterval = 0;  // points per frame of the counter
+  Board NewvMergesItemControllerss;  // index = column, inner index = line (0 at the bottom)
+  Hand NewCardControllers;           // front card first
+  int curMaxNumber = 0;              // largest number of this game
+  bool isDrag = false;               // the board rests: the player may drag a card or use a tool
+  bool isHammer = false;
+  bool isRainbow = false;
+  int mergeStep = 0;        // cards placed since the last board diamond
+  bool isHaveDiamond = false;
+  int diamondNeedStep = 0;  // placements before the next board diamond
+  int rewardDiamond = 0;    // board diamonds collected in this game
+  std::vector<int> numList;  // card value pool, filled on the first draw
+
+  // Value of a new card: +1, -1, +2 or -2 with the weights 80, 10, 5, 5 out of 100; draws are independent.
+  int GetCardNumber();
+  // Number of a new cell: uniform from 1 to max(5, curMaxNumber - 3).
+  int GetMergeNumber() const;
+  // Placements before the next board diamond, uniform from 25 to 34.
+  static int DrawDiamondNeedStep();
+
+  // Starts the score counter towards `inputScore` and stores it as the game's score.
+  void SetCurScore(int inputScore);
+  // Starts the diamond counter from `oldToken` towards the balance.
+  void SetCurToken(int oldToken);
+  // One frame of each counter; the value to show, rounded down.
+  int UpdateScoreCounter();
+  int UpdateTokenCounter();
+
+  // Adds a merge's score to the experience, stores it and raises the level when the requirement is met and
+  // the table has a next level.
+  ExpGain AddExp(int score);
+  // Experience over the requirement of the current level, capped at 1; full when the table has no record
+  // for the level, as at the last level.
+  static float LevelProgress();
+
+  // Copies the player's stored values into NewGamesDatas and enables the diamond-gain toast.
+  void GetNewGamesDatas();
+};
