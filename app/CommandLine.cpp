@@ -56,6 +56,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
       line.error = "unknown argument '" + arg + "'";
     }
   }
-  if (line.error.empty() && line.console && !line.script.empty()) line.error = "--console and --script exclude each other";
+  if (line.error.empty() && line.console && !line.script.empty())
+    line.error = "--console and --script exclude each other";
   return line;
 }

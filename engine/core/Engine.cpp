@@ -121,6 +121,8 @@ void Engine::StopSdl() {
   window = nullptr;
   if (sdlSystems) SDL_QuitSubSystem(sdlSystems);
   sdlSystems = 0;
+  // With no subsystem left, the full quit also ends SDL's session-bus connection (held since video start).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void Engine::Shutdown() {

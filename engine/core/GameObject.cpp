@@ -39,7 +39,8 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   return CreateWithTransform(std::move(name), parent, std::make_unique<Transform>());
 }
 
-GameObject* GameObject::CreateWithTransform(std::string name, GameObject* parent, std::unique_ptr<Transform> transform) {
+GameObject* GameObject::CreateWithTransform(std::string name, GameObject* parent,
+                                            std::unique_ptr<Transform> transform) {
   if (!transform) transform = std::make_unique<Transform>();
   std::unique_ptr<GameObject> object(new GameObject(std::move(name), std::move(transform)));
   GameObject* raw = object.get();
@@ -241,7 +242,8 @@ void GameObject::RemoveComponentImmediate(Component* component) {
   Handle<Component> alive(component);
   ComponentDriver::Destroy(*component);
   if (!alive) return;  // its OnDestroy destroyed the whole object
-  const auto it = std::find_if(components.begin(), components.end(), [&](const auto& c) { return c.get() == component; });
+  const auto it =
+      std::find_if(components.begin(), components.end(), [&](const auto& c) { return c.get() == component; });
   if (it != components.end()) components.erase(it);
 }
 

@@ -31,7 +31,8 @@ int Random::Range(int min, int max) {
   if (max <= min) return min;
   const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
   // Rejection keeps the draw unbiased for spans that do not divide 2^64.
-  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % span;
+  const std::uint64_t limit =
+      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % span;
   std::uint64_t value = Draw();
   while (value >= limit) value = Draw();
   return static_cast<int>(min + static_cast<std::int64_t>(value % span));

@@ -18,7 +18,7 @@ class ChildProcess {
     std::string err;
   };
 
-  // Starts `argv` with `input` on its standard input and `extraEnv` ("NAME=value") added to the environment.
+  // Starts `argv` with `input` on its standard input and `extraEnv` ("NAME=value") set in its environment.
   ChildProcess(const std::vector<std::string>& argv, const std::string& input, const std::filesystem::path& workDir,
                const std::vector<std::string>& extraEnv = {});
   ~ChildProcess();

@@ -30,7 +30,9 @@ class ConsoleTest : public ::testing::Test {
     EXPECT_TRUE(child.Started()) << args[0];
     return child.Wait(60s);
   }
-  std::vector<std::string> Headless() { return {"--headless", "--console", "--data-dir", (work.Path() / "data").string()}; }
+  std::vector<std::string> Headless() {
+    return {"--headless", "--console", "--data-dir", (work.Path() / "data").string()};
+  }
 
   engine::testing::TempDir work;
 };
@@ -75,10 +77,11 @@ TEST_F(ConsoleTest, ABadCommandLineIsRefusedWithUsage) {
     std::vector<std::string> args;
     const char* message;
   };
-  for (const Case& c : {Case{{"--frobnicate"}, "unknown argument '--frobnicate'"},
-                        Case{{"--seed", "12ab"}, "--seed needs a whole number"}, Case{{"--data-dir"}, "needs a value"},
-                        Case{{"--console", "--script", "x"}, "exclude each other"},
-                        Case{{"--headless", "--script", (work.Path() / "missing").string()}, "cannot read the script"}}) {
+  for (const Case& c :
+       {Case{{"--frobnicate"}, "unknown argument '--frobnicate'"},
+        Case{{"--seed", "12ab"}, "--seed needs a whole number"}, Case{{"--data-dir"}, "needs a value"},
+        Case{{"--console", "--script", "x"}, "exclude each other"},
+        Case{{"--headless", "--script", (work.Path() / "missing").string()}, "cannot read the script"}}) {
     const auto result = Run(c.args, "");
     EXPECT_EQ(result.exitCode, 2) << c.message;
     EXPECT_THAT(result.err, HasSubstr(c.message));

@@ -69,8 +69,14 @@ class WindowTest : public ::testing::Test {
   }
   std::unique_ptr<ChildProcess> Start(std::vector<std::string> args, const std::string& input) {
     args.insert(args.begin(), {ChildProcess::NumbleBinary().string(), "--data-dir", (work.Path() / "data").string()});
-    return std::make_unique<ChildProcess>(args, input, work.Path(),
-                                          std::vector<std::string>{"DISPLAY=" + screen->display, "SDL_VIDEODRIVER=x11"});
+    // SDL's video start leaves one buffer of the system D-Bus library behind (a bare SDL_Init/SDL_Quit
+    // program shows it too); under the leak checker that must not count against the app.
+    const auto suppressions = work.Path() / "lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    return std::make_unique<ChildProcess>(
+        args, input, work.Path(),
+        std::vector<std::string>{"DISPLAY=" + screen->display, "SDL_VIDEODRIVER=x11",
+                                 "LSAN_OPTIONS=suppressions=" + suppressions.string()});
   }
 
   engine::testing::TempDir work;

@@ -86,8 +86,8 @@ TEST_F(ComponentTest, ActivationAndEnablingDriveEnableAndDisableOnce) {
   Engine::RunFrame();  // a disabled component gets no Start nor Update
   recorder->SetEnabled(true);
   Engine::RunFrame();
-  EXPECT_THAT(WithoutSteps(), ElementsAre("c.OnDisable", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.Start", "c.Update",
-                                   "c.LateUpdate"));
+  EXPECT_THAT(WithoutSteps(), ElementsAre("c.OnDisable", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.Start",
+                                          "c.Update", "c.LateUpdate"));
 }
 
 TEST_F(ComponentTest, GetAddAndRemoveByType) {
