@@ -12,7 +12,7 @@
 #include "app/CoreCommands.h"
 #include "app/LineReader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/DataDirectory.h"
 
 namespace {
@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
   }
   if (!engine::Engine::Init(EngineOptionsFor(line))) return 1;
   AppScenes::Register();
+  // Loaded before the first command, so a console query already sees the scene's start-up.
+  engine::SceneManager::LoadScene(0);
   if (commands) {
     RunConsole(*commands, line.headless);
   } else {
