@@ -59,6 +59,26 @@ TEST_F(TransformTest, ReparentingKeepsOrResetsTheWorldPose) {
   ExpectNear(mover->transform().Position(), {6, 24, 0});
 }
 
+TEST_F(TransformTest, ATransformSubclassHearsPoseAndParentChanges) {
+  struct Watching : Transform {
+    int poseChanges = 0;
+    int parentChanges = 0;
+    void OnPoseChanged() override { ++poseChanges; }
+    void OnParentChanged() override { ++parentChanges; }
+  };
+  GameObject* object = GameObject::CreateWithTransform("W", nullptr, std::make_unique<Watching>());
+  auto& watching = static_cast<Watching&>(object->transform());
+  EXPECT_EQ(&watching.gameObject(), object);
+  EXPECT_EQ(object->rectTransform(), nullptr);
+  watching.SetLocalScale({2, 2, 2});
+  object->SetParent(parent, false);
+  EXPECT_EQ(watching.poseChanges, 1);
+  EXPECT_EQ(watching.parentChanges, 1);
+  object->SetParent(nullptr, true);  // keeping the world pose rewrites the local one
+  EXPECT_EQ(watching.poseChanges, 2);
+  EXPECT_EQ(watching.parentChanges, 2);
+}
+
 TEST(MathTest, EulerAnglesSurviveTheQuaternionRoundTrip) {
   for (const Vec3 angles : {Vec3{0, 0, 0}, Vec3{0, 0, 45}, Vec3{30, 60, 0}, Vec3{10, 200, 300}, Vec3{80, 10, 20}}) {
     const Quaternion q = Quaternion::Euler(angles);
