@@ -1,0 +1,18 @@
+#include "engine/render/RecordingRenderBackend.h"
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+void RecordingRenderBackend::BeginFrame(Color clear) {
+  draws.clear();
+  clip.reset();
+  lastClear = clear;
+}
+
+void RecordingRenderBackend::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
+                                           const std::vector<int>& indices) {
+  draws.push_back({texture ? texture->Id() : 0, vertices, indices, clip});
+}
+
+}  // namespace engine

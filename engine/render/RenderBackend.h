@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Texture;
+
+// A corner of a triangle in output pixels (origin top-left, y down), its tint and texture coordinates
+// (0..1, v from the top).
+struct Vertex {
+  Vec2 position;
+  Color color;
+  Vec2 uv;
+};
+
+// What the UI draws through. Implementations: SdlRenderBackend (window renderer, or the software renderer
+// on a surface for screenshots) and RecordingRenderBackend (headless twin that records calls for tests).
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+
+  virtual int Width() const = 0;   // output pixels
+  virtual int Height() const = 0;
+  virtual void BeginFrame(Color clear) = 0;
+  // Limits drawing to a rectangle of output pixels (x, y from the top-left); nullopt lifts it.
+  virtual void SetClip(const std::optional<Rect>& pixels) = 0;
+  // Blended triangles; texture null draws plain colour. Indices come in threes.
+  virtual void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
+                             const std::vector<int>& indices) = 0;
+  virtual void EndFrame() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+// SDL2 backend. Implements: blended textured and plain triangles through SDL_RenderGeometry, clipping,
+// uploads of engine textures (again after they change), and a fast path for axis-aligned quads: they are
+// copied as rectangles, and on a software renderer a quad drawn at the same scaled size in consecutive
+// frames is drawn from a copy scaled once to that size (a 1:1 copy costs a fraction of a scaled blend).
+// Does not implement: render targets, shaders, anything 3D.
+class SdlRenderBackend final : public RenderBackend {
+ public:
+  // The window's renderer: accelerated, except on video drivers without one (dummy, offscreen), where it
+  // asks for the software renderer. Null (logged) when SDL cannot make one.
+  static std::unique_ptr<SdlRenderBackend> ForWindow(SDL_Window* window);
+  // The software renderer drawing into `surface` (which must outlive the backend).
+  static std::unique_ptr<SdlRenderBackend> ForSurface(SDL_Surface* surface);
+
+  SdlRenderBackend(SDL_Renderer* renderer, bool software);
+  SdlRenderBackend(const SdlRenderBackend&) = delete;
+  SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+  ~SdlRenderBackend() override;
+
+  int Width() const override;
+  int Height() const override;
+  void BeginFrame(Color clear) override;
+  void SetClip(const std::optional<Rect>& pixels) override;
+  void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
+                     const std::vector<int>& indices) override;
+  void EndFrame() override;
+
+  SDL_Renderer* Renderer() const { return renderer; }
+  bool IsSoftware() const { return software; }
+  // Counters of the frame just drawn, for benchmarks.
+  int QuadCopies() const { return quadCopies; }
+  int ScaledCacheHits() const { return scaledHits; }
+
+ private:
+  struct Uploaded {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    std::int64_t lastFrame = 0;
+  };
+  struct Scaled {
+    std::string key;
+    SDL_Texture* texture = nullptr;
+    std::int64_t lastFrame = 0;
+    int uses = 0;  // frames in which this size was asked for
+    std::size_t bytes = 0;
+  };
+
+  SDL_Texture* Upload(const Texture& texture);
+  bool TryQuadCopy(const Texture* texture, const Vertex* quad);
+  void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+  SDL_Texture* ScaledCopy(const Texture& texture, int sx, int sy, int sw, int sh, int dw, int dh);
+  void DropStale();
+
+  SDL_Renderer* renderer;
+  bool software;
+  std::int64_t frame = 0;
+  std::unordered_map<std::uint64_t, Uploaded> uploads;
+  std::list<Scaled> scaled;  // most recent first
+  std::unordered_map<std::string, std::list<Scaled>::iterator> scaledIndex;
+  std::size_t scaledBytes = 0;
+  int quadCopies = 0;
+  int scaledHits = 0;
+};
+
+}  // namespace engine

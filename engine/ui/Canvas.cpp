@@ -1,0 +1,169 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystems.h"
+
+namespace engine {
+namespace {
+
+std::vector<Canvas*>& EnabledList() {
+  static auto* list = new std::vector<Canvas*>();
+  return *list;
+}
+
+Canvas* EnabledCanvasOn(GameObject& object) {
+  for (Canvas* c : object.GetComponents<Canvas>()) {
+    if (c->Enabled()) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Canvas::SetRenderMode(RenderMode mode) {
+  renderMode = mode;
+  PlaceRoot();
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+  worldCamera = camera;
+  PlaceRoot();
+}
+
+void Canvas::SetPlaneDistance(float distance) {
+  planeDistance = distance;
+  PlaceRoot();
+}
+
+bool Canvas::IsRootCanvas() const {
+  for (GameObject* o = gameObject().Parent(); o; o = o->Parent()) {
+    if (EnabledCanvasOn(*o)) return false;
+  }
+  return true;
+}
+
+Canvas* Canvas::RootCanvas() {
+  Canvas* root = this;
+  for (GameObject* o = gameObject().Parent(); o; o = o->Parent()) {
+    if (Canvas* c = EnabledCanvasOn(*o)) root = c;
+  }
+  return root;
+}
+
+Canvas* Canvas::SortingCanvas() {
+  if (overrideSorting) return this;
+  for (GameObject* o = gameObject().Parent(); o; o = o->Parent()) {
+    Canvas* c = EnabledCanvasOn(*o);
+    if (c && (c->overrideSorting || c->IsRootCanvas())) return c;
+  }
+  return this;
+}
+
+RenderMode Canvas::EffectiveMode() {
+  Canvas* root = RootCanvas();
+  if (root->renderMode == RenderMode::ScreenSpaceCamera && root->worldCamera) return RenderMode::ScreenSpaceCamera;
+  return RenderMode::ScreenSpaceOverlay;
+}
+
+Camera* Canvas::EventCamera() {
+  return EffectiveMode() == RenderMode::ScreenSpaceCamera ? RootCanvas()->worldCamera.Get() : nullptr;
+}
+
+float Canvas::ScaleFactor() {
+  Canvas* root = RootCanvas();
+  auto* scaler = root->gameObject().GetComponent<CanvasScaler>();
+  if (!scaler || !scaler->Enabled()) return 1;
+  return scaler->ComputeScaleFactor(Screen::Size());
+}
+
+Vec2 Canvas::RootSize() { return Screen::Size() / ScaleFactor(); }
+
+Vec2 Canvas::WorldToScreen(Vec3 world) {
+  if (Camera* camera = EventCamera()) return camera->WorldToScreenPoint(world).XY();
+  return world.XY();
+}
+
+Vec3 Canvas::ScreenToWorld(Vec2 screen) {
+  if (Camera* camera = EventCamera()) {
+    return camera->ScreenToWorldPoint({screen.x, screen.y, RootCanvas()->planeDistance});
+  }
+  return {screen.x, screen.y, 0};
+}
+
+void Canvas::Drive(bool on) {
+  RectTransform* rect = gameObject().rectTransform();
+  if (!rect) return;
+  Canvas* wanted = on ? this : nullptr;
+  if (rect->drivenBy == wanted) return;
+  rect->drivenBy = wanted;
+  rect->Relayout();
+}
+
+void Canvas::PlaceRoot() {
+  if (!IsActiveAndEnabled()) return;
+  const bool root = IsRootCanvas();
+  Drive(root);
+  if (!root) return;
+  RectTransform* rect = gameObject().rectTransform();
+  if (!rect) return;
+  const float scale = ScaleFactor();
+  const Vec2 screen = Screen::Size();
+  const Vec2 oldSize = rect->GetRect().Size();
+  rect->pivot = {0.5f, 0.5f};
+  rect->anchorMin = rect->anchorMax = {0, 0};
+  rect->localEuler = {};
+  if (Camera* camera = EventCamera()) {
+    const float k = scale * camera->WorldPerPixel();
+    const Vec3 eye = camera->transform().Position();
+    rect->localPosition = {eye.x, eye.y, eye.z + planeDistance};
+    rect->localScale = {k, k, k};
+  } else {
+    rect->localPosition = {screen.x / 2, screen.y / 2, 0};
+    rect->localScale = {scale, scale, scale};
+  }
+  rect->sizeDelta = RootSize();
+  rect->anchoredPosition = {};
+  if (!(rect->GetRect().Size() == oldSize) || !rootPlaced) rect->RelayoutChildren();
+  rootPlaced = true;
+}
+
+void Canvas::RefreshRoots() {
+  const auto canvases = EnabledList();
+  for (Canvas* canvas : canvases) canvas->PlaceRoot();
+}
+
+const std::vector<Canvas*>& Canvas::AllEnabled() { return EnabledList(); }
+
+Canvas* Canvas::Of(GameObject& object) {
+  for (GameObject* o = &object; o; o = o->Parent()) {
+    if (Canvas* c = EnabledCanvasOn(*o)) return c;
+  }
+  return nullptr;
+}
+
+void Canvas::OnCreate() { UiSystems::Ensure(); }
+
+void Canvas::OnEnable() {
+  EnabledList().push_back(this);
+  rootPlaced = false;
+  PlaceRoot();
+}
+
+void Canvas::OnDisable() {
+  auto& list = EnabledList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  Drive(false);
+}
+
+void Canvas::OnDestroy() {
+  auto& list = EnabledList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Canvas;
+class MeshBuilder;
+class RectTransform;
+class Texture;
+
+// Something drawn in a canvas over its object's rectangle, in a colour. A pointer target takes pointer
+// rays (whatever its alpha, as long as its groups block rays). Buttons tint it by their state; the tint
+// multiplies the colour when drawing.
+class Graphic : public Component {
+ public:
+  Color GetColor() const { return color; }
+  void SetColor(Color value) { color = value; }
+  void SetAlpha(float alpha) { color.a = alpha; }
+  bool RaycastTarget() const { return raycastTarget; }
+  void SetRaycastTarget(bool value) { raycastTarget = value; }
+  Color StateTint() const { return stateTint; }
+  void SetStateTint(Color value) { stateTint = value; }
+
+  RectTransform* rectTransform() const;
+  Canvas* GetCanvas() const;
+
+  // The texture the geometry samples (null: plain colour).
+  virtual std::shared_ptr<Texture> MainTexture() { return nullptr; }
+  // Adds this graphic's quads in local space. The default fills the rectangle with the colour.
+  virtual void Populate(MeshBuilder& mesh);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  Color color = Color::White();
+  Color stateTint = Color::White();
+  bool raycastTarget = true;
+};
+
+}  // namespace engine

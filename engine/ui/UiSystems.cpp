@@ -1,0 +1,40 @@
+#include "engine/ui/UiSystems.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/PhaseSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRenderer.h"
+
+namespace engine {
+namespace {
+
+Event<const SDL_Event&>::Token sdlToken = 0;
+
+PhaseSystem& PointerPhase() {
+  static PhaseSystem system(
+      FramePhase::PointerEvents, [] { EventSystem::ProcessQueued(); },
+      [] {
+        Engine::SdlEvent.Unsubscribe(sdlToken);
+        sdlToken = 0;
+        EventSystem::Reset();
+      });
+  return system;
+}
+
+PhaseSystem& DrawPhase() {
+  static PhaseSystem system(FramePhase::LayoutAndDraw, [] { UiRenderer::Frame(); }, [] { UiRenderer::Reset(); });
+  return system;
+}
+
+}  // namespace
+
+void UiSystems::Ensure() {
+  if (!PointerPhase().IsRegistered()) {
+    PointerPhase().Ensure();
+    if (sdlToken) Engine::SdlEvent.Unsubscribe(sdlToken);
+    sdlToken = Engine::SdlEvent.Subscribe([](const SDL_Event& e) { EventSystem::HandleSdlEvent(e); });
+  }
+  DrawPhase().Ensure();
+}
+
+}  // namespace engine
