@@ -111,7 +111,7 @@ void LocalSdk::Post(int delayMs, std::function<void(LocalSdk&)> task) {
       [self, task = std::move(task)] {
         if (!self->IsClosed()) task(*self);
       },
-      delayMs);
+      delayMs, this);
 }
 
 void LocalSdk::Emit(const char* name, Json payload) { events.Emit(name, payload); }
@@ -509,6 +509,7 @@ Json LocalSdk::State() {
 
 void LocalSdk::Close() {
   closed = true;
+  SdkWorker::Library().Drop(this);
   std::lock_guard lock(activeMutex);
   if (activeInstance.lock().get() == this) activeInstance.reset();
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -16,11 +17,27 @@ SdkWorker& SdkWorker::Library() {
   return worker;
 }
 
-void SdkWorker::Post(Task task, int delayMs) {
+void SdkWorker::Post(Task task, int delayMs, const void* owner) {
   {
     std::lock_guard lock(mutex);
     if (stopping) return;
-    tasks.emplace(Key{Clock::now() + std::chrono::milliseconds(delayMs), ++posted}, std::move(task));
+    tasks.emplace(Key{Clock::now() + std::chrono::milliseconds(delayMs), ++posted}, Entry{std::move(task), owner});
+  }
+  changed.notify_all();
+}
+
+void SdkWorker::Drop(const void* owner) {
+  std::vector<Task> dropped;  // destroyed outside the lock: their captures may own the caller's object
+  {
+    std::lock_guard lock(mutex);
+    for (auto entry = tasks.begin(); entry != tasks.end();) {
+      if (entry->second.owner == owner) {
+        dropped.push_back(std::move(entry->second.task));
+        entry = tasks.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
   }
   changed.notify_all();
 }
@@ -33,7 +50,7 @@ bool SdkWorker::WaitIdle(std::chrono::milliseconds timeout) {
 }
 
 void SdkWorker::Stop() {
-  std::map<Key, Task> dropped;  // destroyed outside the lock: a task's captures may post again
+  std::map<Key, Entry> dropped;  // destroyed outside the lock: a task's captures may post again
   {
     std::lock_guard lock(mutex);
     stopping = true;
@@ -55,7 +72,7 @@ void SdkWorker::Run() {
       changed.wait_until(lock, due);
       continue;
     }
-    Task task = std::move(tasks.begin()->second);
+    Task task = std::move(tasks.begin()->second.task);
     tasks.erase(tasks.begin());
     running = true;
     lock.unlock();

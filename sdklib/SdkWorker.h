@@ -25,8 +25,11 @@ class SdkWorker {
 
   static SdkWorker& Library();
 
-  // Runs `task` on the worker after `delayMs` milliseconds. An error a task throws is logged.
-  void Post(Task task, int delayMs = 0);
+  // Runs `task` on the worker after `delayMs` milliseconds. An error a task throws is logged. `owner` tags the
+  // task for Drop.
+  void Post(Task task, int delayMs = 0, const void* owner = nullptr);
+  // Discards the queued tasks of `owner` (a running one finishes).
+  void Drop(const void* owner);
   bool IsWorkerThread() const;
   // Waits until no task is queued (delayed ones included) or running; false when the timeout passed first.
   bool WaitIdle(std::chrono::milliseconds timeout);
@@ -40,7 +43,11 @@ class SdkWorker {
 
   std::mutex mutex;
   std::condition_variable changed;
-  std::map<Key, Task> tasks;
+  struct Entry {
+    Task task;
+    const void* owner = nullptr;
+  };
+  std::map<Key, Entry> tasks;
   std::uint64_t posted = 0;
   bool running = false;   // a task is executing
   bool stopping = false;

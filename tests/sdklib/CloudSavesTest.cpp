@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "tests/sdklib/SdkTestSupport.h"
+
+namespace sdktest {
+namespace {
+
+const std::string Fresh = R"({"score":0})";
+const std::string Progress = R"({"score":120,"level":3})";
+
+class CloudSavesTest : public SdkLibraryTest {
+ protected:
+  // Signs in as `account` and uploads `local` as its cloud save.
+  void UploadAs(const std::string& account, const std::string& local) {
+    ASSERT_TRUE(bridge->Sdk()->SwitchAccount(account));
+    Settle();
+    provider->SetLocal(local);
+    Call("saveCloudNow", {"test"});
+    Settle();
+  }
+  std::vector<std::string> States() {
+    std::vector<std::string> states;
+    for (const auto& payload : listener->Payloads("CloudSyncStateChanged")) states.push_back(payload["state"]);
+    return states;
+  }
+};
+
+TEST_F(CloudSavesTest, UploadStoresTheProvidersSnapshotAsANewRevision) {
+  Start();
+  BootstrapAndWait();
+  provider->SetLocal(Progress);
+  Call("saveCloudNow", {"level_complete"});
+  Settle();
+  EXPECT_EQ(Call("getCachedRemoteSnapshot").AsString(), Progress);
+  EXPECT_EQ(listener->Payloads("CloudSyncStateChanged").back()["state"], "uploaded");
+  EXPECT_EQ(listener->Payloads("CloudSyncStateChanged").back()["revision"], 1);
+
+  Call("saveCloudNow", {"again"});
+  Settle();
+  EXPECT_EQ(listener->Payloads("CloudSyncStateChanged").back()["state"], "up_to_date");
+  EXPECT_EQ(bridge->Sdk()->State()["cloudRevision"], 1);
+}
+
+TEST_F(CloudSavesTest, DirtyMarksWithinTheDebounceShareOneUpload) {
+  Start(TestConfig({{"cloud", {{"debounceMs", 150}}}}));
+  BootstrapAndWait();
+  const int before = provider->Builds();
+  provider->SetLocal(Progress);
+  for (int i = 0; i < 5; ++i) Call("markCloudDirty", {"business_write"});
+  EXPECT_EQ(bridge->Sdk()->State()["cloudDirty"], true);
+  Settle();
+  EXPECT_EQ(provider->Builds() - before, 1);
+  EXPECT_EQ(bridge->Sdk()->State()["cloudDirty"], false);
+  EXPECT_EQ(Call("getCachedRemoteSnapshot").AsString(), Progress);
+}
+
+TEST_F(CloudSavesTest, SnapshotWithoutProgressNeverReplacesOneWithProgress) {
+  Start();
+  BootstrapAndWait();
+  provider->SetLocal(Progress);
+  Call("saveCloudNow", {"a"});
+  Settle();
+  provider->SetLocal(Fresh);
+  Call("saveCloudNow", {"b"});
+  Settle();
+  EXPECT_EQ(Call("getCachedRemoteSnapshot").AsString(), Progress);
+  EXPECT_EQ(listener->Payloads("CloudSyncStateChanged").back()["errorCode"], "EMPTY_SNAPSHOT");
+}
+
+TEST_F(CloudSavesTest, SignInRestoresTheCloudSaveOverALocalSaveWithoutProgress) {
+  Start();
+  BootstrapAndWait();
+  UploadAs("alice", Progress);
+
+  provider->SetLocal(Fresh);  // e.g. a new device, or the save cleared after a logout
+  UploadAs("bob", Fresh);
+  listener->Clear();
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
+  Settle();
+  EXPECT_EQ(provider->Local(), Progress);
+  EXPECT_EQ(provider->TryApplies(), std::vector<std::string>{Fresh}) << "guarded by the local text it replaced";
+  EXPECT_EQ(States(), (std::vector<std::string>{"restoring", "restored"}));
+}
+
+TEST_F(CloudSavesTest, LocalProgressIsKeptAndOwedToTheCloud) {
+  Start();
+  BootstrapAndWait();
+  UploadAs("alice", R"({"score":5})");
+  provider->SetLocal(Progress);
+  listener->Clear();
+  Restart();
+  BootstrapAndWait();  // signs alice in again
+  EXPECT_EQ(provider->Applies(), 0);
+  EXPECT_EQ(provider->Local(), Progress);
+  EXPECT_EQ(Call("getCachedRemoteSnapshot").AsString(), Progress) << "the kept local save was uploaded";
+  const auto states = States();
+  EXPECT_NE(std::find(states.begin(), states.end(), "kept_local"), states.end());
+}
+
+TEST_F(CloudSavesTest, RestoreThatFailsBeforeReadyIsRetriedOnceAfterIt) {
+  Start();
+  BootstrapAndWait();
+  UploadAs("alice", Progress);
+  UploadAs("bob", Fresh);
+  provider->SetLocal(Fresh);
+  listener->Clear();
+  provider->FailBuilds("build snapshot: save belongs to another account", 1);
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
+  Settle();
+
+  EXPECT_EQ(States(), (std::vector<std::string>{"restoring", "restore_failed", "restoring", "restored"}));
+  // The retry's requests reach the host after BootstrapReady, once it has prepared the account.
+  std::vector<std::string> order;
+  for (const auto& name : listener->Names()) {
+    if (name == "BootstrapReady" || name == "CloudSyncStateChanged") order.push_back(name);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"CloudSyncStateChanged", "CloudSyncStateChanged", "BootstrapReady",
+                                             "CloudSyncStateChanged", "CloudSyncStateChanged"}));
+  EXPECT_EQ(provider->Local(), Progress);
+}
+
+TEST_F(CloudSavesTest, UploadFailureKeepsTheUploadOwed) {
+  Start();
+  BootstrapAndWait();
+  provider->FailBuilds("Engine main-thread snapshot build timed out.", 1);
+  Call("markCloudDirty", {"w"});
+  Settle();
+  EXPECT_EQ(listener->Payloads("CloudSyncStateChanged").back()["state"], "upload_failed");
+  EXPECT_EQ(bridge->Sdk()->State()["cloudDirty"], true);
+  EXPECT_TRUE(Call("getCachedRemoteSnapshot").IsNull());
+}
+
+TEST_F(CloudSavesTest, CheckpointBuildsTheLocalSnapshotOnTheCallingThread) {
+  Start();
+  EXPECT_FALSE(Call("checkpointCloudLocal").AsBool()) << "nobody signed in";
+  BootstrapAndWait();
+  const int before = provider->Builds();
+  EXPECT_TRUE(Call("checkpointCloudLocal").AsBool());
+  EXPECT_EQ(provider->Builds(), before + 1);
+  provider->FailBuilds("no");
+  EXPECT_FALSE(Call("checkpointCloudLocal").AsBool());
+}
+
+}  // namespace
+}  // namespace sdktest
