@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/ui/GameToast.h"
 #include "online/host/VeltoSdkCloud.h"
 
 using Brambly::Sdk::VeltoSdkCloud;
@@ -77,6 +78,14 @@ std::vector<int> Ints(const Json& array) {
 
 std::string NewGamesPlayersPrefsManagers::CoinToastText(std::int64_t amount) {
   return "coin +" + std::to_string(amount);
+}
+
+void NewGamesPlayersPrefsManagers::ShowCoinToast(std::int64_t rise) {
+  GameToast::Options options;
+  options.mergeKey = CoinToastMergeKey;
+  options.amount = rise;
+  options.formatter = &CoinToastText;
+  GameToast::Show(CoinToastText(rise), options);
 }
 
 Json NewGamesPlayersPrefsManagers::DefaultDocument() {
@@ -155,7 +164,7 @@ void NewGamesPlayersPrefsManagers::SaveData(std::string_view key, int value) {
   const bool token = key == PlayerToken;
   const int old = token ? GetIntData(PlayerToken) : 0;
   if (Put(key, value) && token && value > old && tokenNotificationsReady) {
-    CoinGained.Invoke(static_cast<std::int64_t>(value) - old);
+    ShowCoinToast(static_cast<std::int64_t>(value) - old);
   }
 }
 

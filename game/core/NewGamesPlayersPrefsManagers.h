@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Event.h"
 #include "game/core/NewDiamondsMergeDatas.h"
 #include "game/core/Singleton.h"
 
@@ -55,12 +54,10 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
   static constexpr const char* SingleSignInCount = "SingleSignInCount";
   static constexpr const char* TasksData = "TasksData";
 
-  // The diamond-gain toast. The store raises CoinGained(rise) when a write through SaveData lifts
-  // "PlayerToken" while notifications are ready; the toast overlay shows CoinToastText(rise) and merges
-  // close gains under CoinToastMergeKey.
+  // A rise of "PlayerToken" written through SaveData shows CoinToastText(rise) while notifications are
+  // ready; the toast overlay sums close gains under CoinToastMergeKey.
   static constexpr const char* CoinToastMergeKey = "currency.coin.gain";
   static std::string CoinToastText(std::int64_t amount);
-  static inline engine::Event<std::int64_t> CoinGained;
 
   // Defaults, then the stored document merged over them, written back at once.
   void Init();
@@ -113,6 +110,7 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
 
  private:
   static Json DefaultDocument();
+  static void ShowCoinToast(std::int64_t rise);
   void FetchJsonData();
   // Keeps unreadable stored text aside; false when it could not be kept.
   static bool KeepUnreadable(const std::string& text);

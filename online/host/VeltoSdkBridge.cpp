@@ -28,6 +28,12 @@ void Write(Severity severity, const std::string& line) {
 
 const char* Flag(bool value) { return value ? "True" : "False"; }
 
+// Writes "label" + the result and hands the result on.
+bool LoggedResult(const char* label, bool result) {
+  VeltoSdkLog::Info(std::string(label) + Flag(result));
+  return result;
+}
+
 // Runs `call` on a device; any error is written as `failure` + its message and gives `offDevice`.
 template <typename R, typename F>
 R Guard(R offDevice, Severity severity, const char* failure, F&& call) {
@@ -117,20 +123,14 @@ bool VeltoSdkBridge::Initialize(const std::string& configJson) {
     return false;
   }
   initialized = false;
-  initialized = Guard(false, Severity::Error, "sdk initialize threw: ", [&] {
-    const bool result = VeltoSdkClient::Initialize(configJson);
-    VeltoSdkLog::Info(std::string("sdk initialize=") + Flag(result));
-    return result;
-  });
+  initialized = Guard(false, Severity::Error, "sdk initialize threw: ",
+                      [&] { return LoggedResult("sdk initialize=", VeltoSdkClient::Initialize(configJson)); });
   return initialized;
 }
 
 bool VeltoSdkBridge::InstallBuiltinUi() {
-  return Guard(false, Severity::Error, "install builtin ui threw: ", [] {
-    const bool result = VeltoSdkClient::InstallBuiltinUi();
-    VeltoSdkLog::Info(std::string("install builtin ui=") + Flag(result));
-    return result;
-  });
+  return Guard(false, Severity::Error, "install builtin ui threw: ",
+               [] { return LoggedResult("install builtin ui=", VeltoSdkClient::InstallBuiltinUi()); });
 }
 
 void VeltoSdkBridge::SetSnapshotProvider() {
@@ -188,11 +188,8 @@ void VeltoSdkBridge::RequestStoreCatalog(std::function<void(const std::string& r
 }
 
 bool VeltoSdkBridge::SignOut() {
-  return Guard(false, Severity::Error, "sign out threw: ", [] {
-    const bool result = VeltoSdkClient::SignOut();
-    VeltoSdkLog::Info(std::string("sign out=") + Flag(result));
-    return result;
-  });
+  return Guard(false, Severity::Error, "sign out threw: ",
+               [] { return LoggedResult("sign out=", VeltoSdkClient::SignOut()); });
 }
 
 bool VeltoSdkBridge::RestartApplication() {

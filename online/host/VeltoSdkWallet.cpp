@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "engine/platform/Clock.h"
+#include "game/core/NewGamesDatas.h"
+#include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "online/binding/FormatException.h"
 #include "online/binding/InvalidOperationException.h"
@@ -90,6 +92,17 @@ std::string CheckOwner(const Json& root, const char* refusal) {
   return current;
 }
 
+// The validated document to change (an empty object when there is none yet), or nullopt when it is invalid;
+// the reason is logged after `refusal`.
+std::optional<Json> ValidatedForWrite(std::string_view origin, const char* refusal) {
+  try {
+    return VeltoSdkWallet::ReadValidatedRoot(origin).value_or(Json::object());
+  } catch (const std::exception& invalid) {
+    VeltoSdkLog::Error(std::string(refusal) + invalid.what());
+    return std::nullopt;
+  }
+}
+
 template <typename... Args>
 void RaiseContained(const char* failure, const engine::Event<Args...>& event, Args... args) {
   try {
@@ -161,14 +174,9 @@ bool VeltoSdkWallet::ApplyRewards(const std::string& transactionKey, const std::
   if (accountId.empty()) return Refuse(error, "missing_account");
   if (items.empty()) return Refuse(error, "empty_reward");
 
-  Json root;
-  try {
-    root = ReadValidatedRoot("apply rewards").value_or(Json::object());
-  } catch (const std::exception& invalid) {
-    error = "corrupt_save";
-    VeltoSdkLog::Error(std::string("reward apply rejected: local save invalid: ") + invalid.what());
-    return false;
-  }
+  std::optional<Json> document = ValidatedForWrite("apply rewards", "reward apply rejected: local save invalid: ");
+  if (!document) return Refuse(error, "corrupt_save");
+  Json& root = *document;
 
   std::vector<std::string> processed = ProcessedList(root);
   if (Contains(processed, transactionKey)) {
@@ -222,14 +230,10 @@ bool VeltoSdkWallet::IsTransactionProcessed(const std::string& transactionKey) {
 
 bool VeltoSdkWallet::SavePurchaseIntent(const PurchaseIntent& intent) {
   if (intent.ClientPurchaseId.empty() || intent.ProductId.empty() || intent.AccountId.empty()) return false;
-  Json root;
-  try {
-    root = ReadValidatedRoot("save purchase intent").value_or(Json::object());
-  } catch (const std::exception& invalid) {
-    VeltoSdkLog::Error(std::string("purchase intent rejected: local save invalid: ") + invalid.what());
-    return false;
-  }
-  Json& intents = ObjectMember(root, KeyPurchaseIntents);
+  std::optional<Json> root =
+      ValidatedForWrite("save purchase intent", "purchase intent rejected: local save invalid: ");
+  if (!root) return false;
+  Json& intents = ObjectMember(*root, KeyPurchaseIntents);
   Json record = Json::object();
   record["p"] = intent.ProductId;
   record["a"] = intent.AccountId;
@@ -239,8 +243,8 @@ bool VeltoSdkWallet::SavePurchaseIntent(const PurchaseIntent& intent) {
   record["k"] = intent.TransactionKey;
   intents[intent.ClientPurchaseId] = std::move(record);
   TrimTerminalOldest(intents, MaxPurchaseIntents, {"canceled", "failed", "verified"});
-  root[KeySchemaVersion] = SchemaVersion;
-  return Write(root);
+  (*root)[KeySchemaVersion] = SchemaVersion;
+  return Write(*root);
 }
 
 bool VeltoSdkWallet::TryLoadPurchaseIntent(const std::string& clientPurchaseId, PurchaseIntent& intent) {
@@ -273,14 +277,9 @@ bool VeltoSdkWallet::UpdatePurchaseIntent(const std::string& clientPurchaseId, c
 bool VeltoSdkWallet::SaveRedeemReceipt(const std::string& transactionKey, const std::string& rewardJson,
                                        const std::string& accountId) {
   if (transactionKey.empty() || accountId.empty()) return false;
-  Json root;
-  try {
-    root = ReadValidatedRoot("save redeem receipt").value_or(Json::object());
-  } catch (const std::exception& invalid) {
-    VeltoSdkLog::Error(std::string("redeem receipt rejected: local save invalid: ") + invalid.what());
-    return false;
-  }
-  Json& receipts = ObjectMember(root, KeyRedeemReceipts);
+  std::optional<Json> root = ValidatedForWrite("save redeem receipt", "redeem receipt rejected: local save invalid: ");
+  if (!root) return false;
+  Json& receipts = ObjectMember(*root, KeyRedeemReceipts);
   Json record = Json::object();
   record["r"] = rewardJson;
   record["a"] = accountId;
@@ -288,8 +287,8 @@ bool VeltoSdkWallet::SaveRedeemReceipt(const std::string& transactionKey, const 
   record["t"] = NowMs();
   receipts[transactionKey] = std::move(record);
   TrimTerminalOldest(receipts, MaxRedeemReceipts, {"applied", "rejected"});
-  root[KeySchemaVersion] = SchemaVersion;
-  return Write(root);
+  (*root)[KeySchemaVersion] = SchemaVersion;
+  return Write(*root);
 }
 
 bool VeltoSdkWallet::MarkRedeemReceipt(const std::string& transactionKey, const std::string& state) {
@@ -361,8 +360,11 @@ bool VeltoSdkWallet::ClearAccountData() {
 }
 
 void VeltoSdkWallet::RefreshGameState(bool animate) {
-  (void)animate;
-  if (!Save::IsGameManagerReady()) return;
+  if (!Save::IsGameManagerReady() || !NewGamesManagers::HasInstance()) return;
+  const int shown = NewGamesDatas::GameToken;
+  NewGamesManagers& game = NewGamesManagers::Instance();
+  game.GetNewGamesDatas();
+  if (animate) game.SetCurToken(shown);  // the counter runs from the old balance to the new one
 }
 
 void VeltoSdkWallet::RaiseWalletChanged() { RaiseContained("wallet change handler failed: ", WalletChanged); }
