@@ -33,6 +33,8 @@ class InteropValue {
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(value); }
   bool IsString() const { return std::holds_alternative<std::string>(value); }
+  bool IsBool() const { return std::holds_alternative<bool>(value); }
+  bool IsObject() const { return std::holds_alternative<std::shared_ptr<InteropObject>>(value); }
 
   bool AsBool() const;
   std::int64_t AsInt() const;
