@@ -1,0 +1,78 @@
+#pragma once
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "game/core/NewParentObject.h"
+
+namespace engine {
+class RectTransform;
+class Transform;
+}  // namespace engine
+
+// Layer root a page's UI object goes under; None leaves it where its template put it.
+enum class NewvsUIsPagesTypes : std::int32_t { Normal = 0, Fixed = 1, PopUp = 2, None = 3 };
+// HideOther: showing the page hides the other stack pages. NeedBack: an overlay that never enters the
+// stack; closing it refreshes the top stack page. DoNothing: enters the stack, hides nothing.
+enum class NewvsUIsPagesModes : std::int32_t { DoNothing = 0, HideOther = 1, NeedBack = 2 };
+enum class NewvsUIsPagesColliders : std::int32_t { None = 0 };
+
+// A screen or overlay: a plain object owning one UI object made from its template. The page manager shows,
+// stacks, ticks and closes pages; page classes override the hooks (TemplatePathName, OnCreate, OnEnter, ...).
+class NewParentUIPage : public NewParentObject, public std::enable_shared_from_this<NewParentUIPage> {
+ public:
+  using PageCallback = std::function<void()>;
+
+  NewParentUIPage(NewvsUIsPagesTypes pageType, NewvsUIsPagesModes pageMode, NewvsUIsPagesColliders pageCollider);
+  ~NewParentUIPage() override = default;
+  NewParentUIPage(const NewParentUIPage&) = delete;
+  NewParentUIPage& operator=(const NewParentUIPage&) = delete;
+
+  virtual std::string TemplatePathName() { return ""; }
+  virtual void Show();
+  // The asynchronous show hook; the base does nothing.
+  virtual void Show(PageCallback callback);
+  virtual void Active();
+  virtual void Refresh() {}
+  virtual void OnCreate() {}
+  virtual void OnEnter() {}
+  virtual void Reset() {}
+  virtual void DoEnableAnimation();
+  virtual void DoDisableAnimation(PageCallback callback);
+  virtual void OnTick() {}
+  virtual void Hide();
+  virtual void OnRelease() {}
+
+  bool isActive() const;
+  bool CheckIfNeedBack() const { return mode == NewvsUIsPagesModes::NeedBack; }
+  // OnRelease, then forget the UI object (which stays in the scene).
+  void Destroy();
+  // Plays `animName` of the target's NewvUIsAnimators, or calls back at once when it has none.
+  static void RunAnimation(engine::GameObject* target, const std::string& animName, PageCallback callback);
+  static void RunAnimation(engine::Transform* target, const std::string& animName, PageCallback callback);
+
+  engine::Transform* PageTransform() const;
+  engine::RectTransform* PageRect() const;  // null for a template without a rectangle
+  // The page class's name ("NewvsUIsGamesStarts"): the registry key of pages shown by class.
+  std::string ClassName() const;
+
+  std::any data;              // page data of the last show; reset when a hide completes
+  bool isAsyncUI = false;     // cleared whenever the UI object is created
+  bool isPageActived = false;
+  NewvsUIsPagesTypes type;
+  NewvsUIsPagesModes mode;
+  NewvsUIsPagesColliders collider;
+  engine::Handle<engine::GameObject> pageObject;  // the page's root UI object, null until the first show
+
+ private:
+  // Loads and anchors the UI object; false (logged) when the template is missing.
+  bool CreatePageObject();
+  void AnchorUnderLayerRoot();
+
+  // Shows since construction: a hide whose animation ends after a newer show must not deactivate the page.
+  std::uint64_t showCount = 0;
+};

@@ -1,0 +1,115 @@
+#pragma once
+#include <any>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "game/ui/NewParentUIPage.h"
+
+namespace engine {
+class Camera;
+class Transform;
+}  // namespace engine
+
+// The page manager on the "UIRoot" object: builds the UI root on first use, keeps one page per page class
+// (the registry), the page stack that "back" walks, and ticks the active pages every frame. Errors are
+// logged with the "[UI] " prefix and stop the operation; nothing throws.
+class NewvsUIsManagers : public engine::Component {
+ public:
+  using PagePtr = std::shared_ptr<NewParentUIPage>;
+  using PageCallback = NewParentUIPage::PageCallback;
+
+  static constexpr int UiLayer = 5;  // culling mask 32
+  static constexpr float ReferenceWidth = 1300;
+  static constexpr float ReferenceHeight = 2208;
+
+  // The manager; builds the UI root when there is none.
+  static NewvsUIsManagers& Instance();
+  static NewvsUIsManagers* Existing();
+
+  template <typename T>
+  void ShowPage(std::any pageData = {}) {
+    ShowPageOf<T>(nullptr, std::move(pageData), false);
+  }
+  template <typename T>
+  void ShowPage(PageCallback callback, std::any pageData = {}) {
+    ShowPageOf<T>(std::move(callback), std::move(pageData), true);
+  }
+  void ShowPage(const std::string& pageName, PagePtr pageInstance, std::any pageData = {});
+  void ShowPage(const std::string& pageName, PagePtr pageInstance, PageCallback callback, std::any pageData = {});
+
+  // Back: closes the top stack page and shows the one beneath.
+  void ClosePage();
+  void ClosePage(NewParentUIPage* target);
+  template <typename T>
+  void ClosePage() {
+    ClosePageByKey(KeyOf<T>(), "havnt show yet!");
+  }
+  void ClosePage(const std::string& pageName) { ClosePageByKey(pageName, " havnt show yet!"); }
+
+  template <typename T>
+  T* GetPage() const {
+    auto it = pageDict.find(KeyOf<T>());
+    return it == pageDict.end() ? nullptr : dynamic_cast<T*>(it->second.get());
+  }
+  NewParentUIPage* GetPage(const std::string& pageName) const;
+  NewParentUIPage* GetTopPage() const;
+
+  static void ReleaseForLogout();
+  void ClearAllPanel();
+  void ClearList();
+  void ClearPanelDict();
+
+  // Stack rules of a show: to the top of its layer, onto the stack unless NeedBack, hide the others when
+  // the top is HideOther.
+  void PopNode(NewParentUIPage* page);
+
+  // Layer root for a page type; null for None.
+  engine::Transform* LayerRoot(NewvsUIsPagesTypes type) const;
+  const std::vector<NewParentUIPage*>& PageList() const { return pageList; }
+
+  template <typename T>
+  static std::string KeyOf() {
+    return TypeName(typeid(T));
+  }
+  static std::string TypeName(const std::type_info& type);
+
+  engine::Transform* root = nullptr;
+  engine::Transform* normalRoot = nullptr;
+  engine::Transform* fixedRoot = nullptr;
+  engine::Transform* popupRoot = nullptr;
+  engine::Handle<engine::Camera> uiCamera;
+
+ protected:
+  void OnCreate() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  template <typename T>
+  void ShowPageOf(PageCallback callback, std::any pageData, bool isAsync) {
+    const std::string key = KeyOf<T>();
+    auto it = pageDict.find(key);
+    PagePtr page = it != pageDict.end() ? it->second : std::make_shared<T>();
+    CoreShowPage(key, std::move(page), std::move(callback), std::move(pageData), isAsync);
+  }
+  void CoreShowPage(const std::string& pageName, PagePtr pageInstance, PageCallback callback, std::any pageData,
+                    bool isAsync);
+  void ClosePageByKey(const std::string& pageName, const char* missingSuffix);
+  void HideOldNodes();
+  // Takes the top page off the stack and re-shows the new top.
+  void PopAndReshowTop();
+  static void InitRoot();
+  std::string KeyOfPage(const NewParentUIPage* page) const;
+
+  std::map<std::string, PagePtr> pageDict;
+  std::vector<NewParentUIPage*> updateList;  // registration order
+  std::vector<NewParentUIPage*> pageList;    // the stack, bottom first
+  std::vector<PagePtr> released;             // cleared pages, freed at the next frame
+
+  static inline engine::Handle<NewvsUIsManagers> instance;
+};
