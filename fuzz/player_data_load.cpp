@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "online/host/VeltoSdkSaveData.h"
 
+using Brambly::Sdk::VeltoSdkSaveData;
 using Prefs = NewGamesPlayersPrefsManagers;
 
 namespace {
@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::EngineOptions options;
   options.headless = true;
   options.dataDir = folder;
+  options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
   options.seed = 1;
   engine::Engine::Init(options);
   engine::Log::SetStderrLevel(Silent);
@@ -47,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Prefs& prefs = Prefs::Instance();
   prefs.Init();
 
-  const auto stored = nlohmann::ordered_json::parse(store.GetString(Prefs::SaveDataKey), nullptr, false);
-  if (!prefs.IsDataReady() || !stored.is_object()) __builtin_trap();
-  const auto input = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (!text.empty() && !input.is_object() && store.GetString(Prefs::UnreadableSaveDataKey) != text) __builtin_trap();
+  const auto stored = VeltoSdkSaveData::ParseObject(store.GetString(Prefs::SaveDataKey));
+  if (!prefs.IsDataReady() || !stored) __builtin_trap();
+  const bool readable = text.empty() || VeltoSdkSaveData::ParseObject(text).has_value();
+  if (!readable && store.GetString(Prefs::UnreadableSaveDataKey) != text) __builtin_trap();
 
-  for (const auto& member : stored.items()) {
+  for (const auto& member : stored->items()) {
     prefs.GetIntData(member.key());
     prefs.GetFloatData(member.key());
     prefs.GetStringData(member.key());

@@ -9,8 +9,10 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/ui/GameToast.h"
 #include "online/host/VeltoSdkCloud.h"
+#include "online/host/VeltoSdkSaveData.h"
 
 using Brambly::Sdk::VeltoSdkCloud;
+using Brambly::Sdk::VeltoSdkSaveData;
 using Json = NewGamesPlayersPrefsManagers::Json;
 
 namespace {
@@ -20,7 +22,8 @@ std::string Dump(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Json ParseText(std::string_view text) { return Json::parse(text.begin(), text.end(), nullptr, false); }
+// The object of `text`, or null for anything else (also text nested too deep to handle safely).
+Json ParseText(std::string_view text) { return VeltoSdkSaveData::ParseObject(text).value_or(Json()); }
 
 std::string_view Trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };

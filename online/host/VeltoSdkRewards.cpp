@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "online/host/VeltoSdkSaveData.h"
+
 namespace Brambly::Sdk {
 
 namespace {
@@ -183,6 +185,11 @@ VeltoRewardList VeltoSdkRewards::ParseServerReward(std::string_view rewardJson, 
   skipped = 0;
   error.clear();
   if (rewardJson.empty()) return items;
+  if (!VeltoSdkSaveData::NestingWithin(rewardJson, VeltoSdkSaveData::MaxDepth)) {
+    error = "reward_unparsable:too_deep";
+    ++skipped;
+    return items;
+  }
   Json root;
   try {
     root = Json::parse(rewardJson.begin(), rewardJson.end());

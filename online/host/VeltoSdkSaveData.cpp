@@ -69,8 +69,32 @@ bool VeltoSdkSaveData::WriteRawJson(std::string_view json, bool persist) {
   return true;
 }
 
+bool VeltoSdkSaveData::NestingWithin(std::string_view json, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : json) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 std::optional<Json> VeltoSdkSaveData::ParseObject(std::string_view json) {
-  if (json.empty()) return std::nullopt;
+  if (json.empty() || !NestingWithin(json, MaxDepth)) return std::nullopt;
   Json parsed = Json::parse(json.begin(), json.end(), nullptr, false);
   if (!parsed.is_object()) return std::nullopt;
   return parsed;

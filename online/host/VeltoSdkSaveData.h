@@ -30,8 +30,16 @@ class VeltoSdkSaveData {
   // ready, else straight into the preference store; `persist` flushes to disk. False when nothing was written.
   static bool WriteRawJson(std::string_view json, bool persist);
 
-  // The object, or nullopt for empty text, text that does not parse, or a top level that is not an object.
+  // Deepest nesting of arrays and objects the host reads; the documents it handles nest a few levels, and
+  // a deeper text would exhaust the stack when the tree is copied or written.
+  static constexpr int MaxDepth = 64;
+
+  // The object, or nullopt for empty text, text that does not parse or nests deeper than MaxDepth, or a top
+  // level that is not an object.
   static std::optional<Json> ParseObject(std::string_view json);
+  // Whether the arrays and objects of `json` nest at most `maxDepth` deep (strings are skipped, nothing else
+  // is checked).
+  static bool NestingWithin(std::string_view json, int maxDepth);
   // Compact JSON text; "{}" for null. Bytes that are not UTF-8 are replaced, never thrown on.
   static std::string Serialize(const Json& root);
 

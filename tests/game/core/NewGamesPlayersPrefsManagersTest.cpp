@@ -81,6 +81,14 @@ TEST_F(PrefsTest, ADamagedDocumentIsKeptAsideByteForByteAndTheGameStarts) {
   EXPECT_EQ(Stored(Prefs::UnreadableSaveDataKey), damaged);
   EXPECT_EQ(Stored("SaveData.unreadable.1"), "[\"other\"]");
   EXPECT_EQ(Stored(), Defaults);
+
+  // An object nested too deep to handle safely is kept aside the same way instead of crashing every start.
+  Prefs::ResetInstance();
+  const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  Store().SetString("SaveData", deep);
+  Loaded();
+  EXPECT_EQ(Stored("SaveData.unreadable.2"), deep);
+  EXPECT_EQ(Stored(), Defaults);
 }
 
 TEST_F(PrefsTest, IntegerReadsAcceptOnlyIntegersAndReadAnythingElseAsZero) {

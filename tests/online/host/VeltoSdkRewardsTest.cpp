@@ -27,6 +27,7 @@ TEST_P(ParseTable, ParsesEveryShapeAndCountsWhatItCannotUse) {
 }
 
 const VeltoRewardList None;
+const std::string TooDeep = std::string(65, '[') + std::string(65, ']');
 VeltoRewardList Diamonds(std::int64_t count) { return {{1, count}}; }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"top_level_string", R"("diamonds")", None, 1, "reward_not_object"},
         ParseCase{"top_level_number", "12", None, 1, "reward_not_object"},
         ParseCase{"number_overflow", R"({"1":1e400})", None, 1, "reward_unparsable:out_of_range"},
+        ParseCase{"nested_too_deep", TooDeep.c_str(), None, 1, "reward_unparsable:too_deep"},
         ParseCase{"malformed", R"({"1":)", None, 0, ""}, ParseCase{"empty_text", "", None, 0, ""},
         ParseCase{"empty_object", "{}", None, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });

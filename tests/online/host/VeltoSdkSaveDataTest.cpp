@@ -70,6 +70,13 @@ TEST(VeltoSdkSaveDataReaders, ParseObjectRefusesAllButObjects) {
     EXPECT_FALSE(Save::ParseObject(text).has_value()) << text;
   }
   EXPECT_TRUE(Save::ParseObject("{\"a\":1}").has_value());
+
+  // Nesting deeper than the host reads is refused before the tree is built; brackets in strings do not count.
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_TRUE(Save::ParseObject("{\"a\":" + nested(Save::MaxDepth - 1) + "}").has_value());
+  EXPECT_FALSE(Save::ParseObject("{\"a\":" + nested(Save::MaxDepth) + "}").has_value());
+  EXPECT_FALSE(Save::ParseObject("{\"a\":" + nested(200000) + "}").has_value());
+  EXPECT_TRUE(Save::ParseObject("{\"a\":\"" + std::string(500, '[') + "\\\"\"}").has_value());
   EXPECT_EQ(Save::Serialize(Json()), "{}");
   EXPECT_EQ(Save::Serialize(Json::parse(R"({"b":1,"a":[2]})")), R"({"b":1,"a":[2]})");
 }
