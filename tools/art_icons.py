@@ -4,7 +4,7 @@ Every drawing is laid out in a 100 x 100 design box and rendered at any size thr
 """
 import math
 
-from artkit import Mask, adjust, canvas, dilate, intersect, paint, paint_vgradient, ring, shadow, union
+from artkit import Mask, adjust, canvas, dilate, intersect, minus, paint, paint_vgradient, ring, shadow, union
 
 # ---------------------------------------------------------------- one-colour glyphs
 
@@ -201,6 +201,12 @@ def round_button(glyph, colour):
 # ---------------------------------------------------------------- full-colour icons
 
 
+def _icon(size):
+    """A blank icon, the scale of its 100-unit design box, and a maker of masks in that box."""
+    k = size / 100.0
+    return canvas(size, size), k, lambda: Mask(size, size, scale=k)
+
+
 def _outlined(img, mask, outline, width):
     paint(img, dilate(mask, width), outline)
 
@@ -213,10 +219,10 @@ def diamond_icon(size, origin=(0, 0), img=None, box=None, sparkle=True):
     def mk():
         return Mask(img.size[0], img.size[1], scale=k, origin=origin)
 
-    t1, t2, t3 = (31, 22), (50, 22), (69, 22)
+    t1, t3 = (31, 22), (69, 22)
     g0, g1, g2, g3 = (10, 41), (36, 41), (64, 41), (90, 41)
     c = (50, 88)
-    facets = [([g0, t1, g1], "#7FDcFF"), ([t1, t3, g2, g1], "#B5EEFF"), ([t3, g3, g2], "#5CC6FA"),
+    facets = [([g0, t1, g1], "#7FDCFF"), ([t1, t3, g2, g1], "#B5EEFF"), ([t3, g3, g2], "#5CC6FA"),
               ([g0, g1, c], "#2F9CF0"), ([g1, g2, c], "#5BC0FA"), ([g2, g3, c], "#1B74D6")]
     whole = mk().polygon([t1, t3, g3, c, g0]).done()
     shadow(img, whole, 0, max(1, round(3 * k)), max(1, round(2 * k)), 0.35, "#0B2A66")
@@ -230,12 +236,7 @@ def diamond_icon(size, origin=(0, 0), img=None, box=None, sparkle=True):
 
 
 def hammer_icon(size):
-    img = canvas(size, size)
-    k = size / 100.0
-
-    def mk():
-        return Mask(size, size, scale=k)
-
+    img, k, mk = _icon(size)
     handle = mk().line([(22, 85), (57, 47)], 13).done()
     head = mk().rotated_rect(60, 39, 54, 26, 43).done()
     c, s = math.cos(math.radians(43)), math.sin(math.radians(43))
@@ -285,15 +286,14 @@ def rainbow_art(w, h):
 
 
 def heart_icon(size):
-    img = canvas(size, size)
-    k = size / 100.0
-    m = Mask(size, size, scale=k).circle(33, 38, 21).circle(67, 38, 21)
+    img, k, mk = _icon(size)
+    m = mk().circle(33, 38, 21).circle(67, 38, 21)
     m.polygon([(13.5, 44), (50, 86), (86.5, 44), (50, 30)])
     heart = m.done()
     shadow(img, heart, 0, round(3 * k), round(2 * k), 0.35, "#5A0E1E")
     _outlined(img, heart, "#B3173A", max(1, round(2.5 * k)))
     paint_vgradient(img, heart, "#FF7A90", "#E3264A", round(17 * k), round(86 * k))
-    paint(img, intersect(Mask(size, size, scale=k).ellipse(22, 24, 44, 40).done(), heart), "#FFFFFF", 0.6)
+    paint(img, intersect(mk().ellipse(22, 24, 44, 40).done(), heart), "#FFFFFF", 0.6)
     return img
 
 
@@ -301,12 +301,7 @@ GOLD_TOP, GOLD_BOTTOM, GOLD_LINE = "#FFE27A", "#F0A51E", "#A8610A"
 
 
 def crown_icon(size):
-    img = canvas(size, size)
-    k = size / 100.0
-
-    def mk():
-        return Mask(size, size, scale=k)
-
+    img, k, mk = _icon(size)
     body = mk().polygon([(15, 74), (19, 36), (36, 55), (50, 25), (64, 55), (81, 36), (85, 74)])
     body.circle(19, 34, 6.5).circle(50, 23, 7.5).circle(81, 34, 6.5).rrect(14, 68, 86, 84, 4)
     crown = body.done()
@@ -321,39 +316,52 @@ def crown_icon(size):
 
 
 def star_icon(size):
-    img = canvas(size, size)
-    k = size / 100.0
-    star = Mask(size, size, scale=k).star(50, 54, 45, 21, 5).done()
+    img, k, mk = _icon(size)
+    star = mk().star(50, 54, 45, 21, 5).done()
     shadow(img, star, 0, round(3 * k), round(2 * k), 0.35, "#4A2A00")
     _outlined(img, star, GOLD_LINE, max(1, round(2.5 * k)))
     paint_vgradient(img, star, GOLD_TOP, GOLD_BOTTOM, round(10 * k), round(90 * k))
-    inner = Mask(size, size, scale=k).star(50, 54, 28, 13, 5).done()
+    inner = mk().star(50, 54, 28, 13, 5).done()
     paint(img, ring(inner, max(1, round(2 * k))), "#FFFFFF", 0.35)
-    paint(img, intersect(Mask(size, size, scale=k).polygon([(50, 10), (58, 40), (42, 40)]).done(), star),
+    paint(img, intersect(mk().polygon([(50, 10), (58, 40), (42, 40)]).done(), star),
           "#FFFFFF", 0.45)
+    return img
+
+
+def gift_icon(size):
+    """A pink present with a gold ribbon and bow."""
+    img, k, mk = _icon(size)
+    box = mk().rrect(19, 50, 81, 88, 6).done()
+    lid = mk().rrect(13, 36, 87, 53, 6).done()
+    bow = mk().ellipse(25, 14, 52, 40).ellipse(48, 14, 75, 40).done()
+    bow_holes = mk().ellipse(32, 21, 46, 33).ellipse(54, 21, 68, 33).done()
+    whole = union(box, lid, bow)
+    shadow(img, whole, 0, round(3 * k), round(2 * k), 0.35, "#4A0E2E")
+    _outlined(img, whole, "#9C1D5C", max(1, round(2.5 * k)))
+    paint_vgradient(img, box, "#FF6FB5", "#E0408F", round(50 * k), round(88 * k))
+    paint_vgradient(img, lid, "#FF8CC6", "#F0559F", round(36 * k), round(53 * k))
+    ribbon = mk().rect(44, 36, 56, 88).done()
+    paint_vgradient(img, union(intersect(ribbon, union(box, lid)), minus(bow, bow_holes)), GOLD_TOP, GOLD_BOTTOM,
+                    round(14 * k), round(88 * k))
+    paint(img, mk().circle(50, 36, 6).done(), GOLD_BOTTOM)
+    paint(img, intersect(mk().rrect(18, 39, 40, 44, 2).done(), lid), "#FFFFFF", 0.45)
     return img
 
 
 def finger_icon(size):
     """A white glove pointing up with its index finger; the fingertip is at the top centre of the sprite."""
-    img = canvas(size, size)
-    k = size / 100.0
+    img, k, mk = _icon(size)
     line = max(1, round(2.5 * k))
 
-    def part(draw):
-        m = Mask(size, size, scale=k)
-        draw(m)
-        return m.done()
-
     parts = [
-        part(lambda m: m.rrect(30, 44, 82, 90, 16)),  # palm
-        part(lambda m: m.rrect(70, 47, 84, 66, 7)),  # curled little finger
-        part(lambda m: m.rrect(59, 42, 73, 63, 7)),  # curled ring finger
-        part(lambda m: m.rrect(48, 38, 62, 60, 7)),  # curled middle finger
-        part(lambda m: m.rotated_rect(29, 62, 14, 32, -38)),  # thumb
-        part(lambda m: m.rrect(35, 5, 51, 60, 8)),  # index finger
+        mk().rrect(30, 44, 82, 90, 16).done(),  # palm
+        mk().rrect(70, 47, 84, 66, 7).done(),  # curled little finger
+        mk().rrect(59, 42, 73, 63, 7).done(),  # curled ring finger
+        mk().rrect(48, 38, 62, 60, 7).done(),  # curled middle finger
+        mk().rotated_rect(29, 62, 14, 32, -38).done(),  # thumb
+        mk().rrect(35, 5, 51, 60, 8).done(),  # index finger
     ]
-    cuff = part(lambda m: m.rrect(33, 84, 79, 97, 5))
+    cuff = mk().rrect(33, 84, 79, 97, 5).done()
     shadow(img, union(*parts, cuff), 2, round(3 * k), round(2 * k), 0.35)
     for m in parts:
         paint(img, dilate(m, line), "#2D3142")

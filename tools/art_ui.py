@@ -37,13 +37,17 @@ def panel_inner():
     return img, (40, 40, 40, 40)
 
 
+def _dark_box(size, radius, opacity, rim, rim_opacity):
+    img = canvas(size, size)
+    body = Mask(size, size).rrect(0, 0, size, size, radius).done()
+    paint(img, body, "#120F3A", opacity)
+    paint(img, ring(body, rim), "#FFFFFF", rim_opacity)
+    return img, body
+
+
 def panel_dark():
     """Translucent dark box for the game page's counters and the hand tray; nine-slice border 40."""
-    img = canvas(120, 120)
-    body = Mask(120, 120).rrect(2, 2, 118, 118, 32).done()
-    paint(img, body, "#120F3A", 0.30)
-    paint(img, ring(body, 2), "#FFFFFF", 0.10)
-    return img, (40, 40, 40, 40)
+    return _dark_box(120, 32, 0.30, 2, 0.10)[0], (40, 40, 40, 40)
 
 
 def input_field():
@@ -123,10 +127,7 @@ def ribbon():
 def board():
     """The board's backing: exact size for a 5 x 5 grid of 238-unit cells, with one slot per cell."""
     size = BOARD_PITCH * 5 + BOARD_MARGIN * 2
-    img = canvas(size, size)
-    frame = Mask(size, size).rrect(0, 0, size, size, 60).done()
-    paint(img, frame, "#120F3A", 0.38)
-    paint(img, ring(frame, 4), "#FFFFFF", 0.14)
+    img, _ = _dark_box(size, 60, 0.38, 4, 0.14)
     slots = Mask(size, size)
     for c in range(5):
         for l in range(5):
@@ -140,11 +141,7 @@ def board():
 
 
 def board_frame():
-    img = canvas(200, 200)
-    frame = Mask(200, 200).rrect(0, 0, 200, 200, 60).done()
-    paint(img, frame, "#120F3A", 0.38)
-    paint(img, ring(frame, 4), "#FFFFFF", 0.14)
-    return img, (72, 72, 72, 72)
+    return _dark_box(200, 60, 0.38, 4, 0.14)[0], (72, 72, 72, 72)
 
 
 def background(top, bottom, seed, shapes):

@@ -14,13 +14,11 @@ rect is in pixels with the origin at the top-left of the PNG; border is the nine
 every other file holds one sprite named after the file. The output is checked before the script ends
 (names, rects, borders, colour spacing, size budget, the sprite paths named in docs/art.md).
 """
-import filecmp
 import json
 import os
 import re
 import shutil
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # keep tools/ free of cache folders
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -30,9 +28,10 @@ from PIL import Image  # noqa: E402
 import art_icons  # noqa: E402
 import art_tiles  # noqa: E402
 import art_ui  # noqa: E402
+import toolmain  # noqa: E402
 from artkit import delta_e  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = toolmain.ROOT
 SPRITES = "assets/Resources/Sprites"
 DOC = os.path.join(ROOT, "docs", "art.md")
 
@@ -121,6 +120,7 @@ def ui_sprites():
     add("UI/Icon_Heart", art_icons.heart_icon(128))
     add("UI/Icon_Crown", art_icons.crown_icon(128))
     add("UI/Icon_Star", art_icons.star_icon(128))
+    add("UI/Icon_Gift", art_icons.gift_icon(128))
     add("UI/Icon_Finger", art_icons.finger_icon(200))
     add("UI/Board", art_ui.board())
     add("UI/Background_Game", art_ui.background("#5550D0", "#2B2870", 7, 26))
@@ -211,35 +211,8 @@ def check_all(out):
     return total
 
 
-def compare_trees(a, b):
-    mismatches = []
-    for folder, _, files in os.walk(os.path.join(a, SPRITES)):
-        for name in files:
-            pa = os.path.join(folder, name)
-            pb = os.path.join(b, os.path.relpath(pa, a))
-            if not os.path.exists(pb) or not filecmp.cmp(pa, pb, shallow=False):
-                mismatches.append(os.path.relpath(pa, a))
-    for folder, _, files in os.walk(os.path.join(b, SPRITES)):
-        for name in files:
-            if not os.path.exists(os.path.join(a, os.path.relpath(os.path.join(folder, name), b))):
-                mismatches.append(os.path.relpath(os.path.join(folder, name), b) + " (stale)")
-    return mismatches
-
-
 def main(argv):
-    if "--check" in argv:
-        with tempfile.TemporaryDirectory() as tmp:
-            generate(tmp)
-            check_all(tmp)
-            mismatches = compare_trees(tmp, ROOT)
-        for m in mismatches:
-            print("differs: " + m)
-        print("art: %s" % ("up to date" if not mismatches else "%d files differ" % len(mismatches)))
-        return 1 if mismatches else 0
-    generate(ROOT)
-    total = check_all(ROOT)
-    print("art: written under %s, %d bytes" % (SPRITES, total))
-    return 0
+    return toolmain.run(argv, "art", SPRITES, generate, check_all)
 
 
 if __name__ == "__main__":

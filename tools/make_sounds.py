@@ -8,19 +8,18 @@ Effects are 44.1 kHz mono 16-bit; the two music loops are 22.05 kHz mono 16-bit 
 wrap their tails onto their starts so that they repeat without a seam. The clips are checked before the
 script ends (names, format, length, headroom, loop seam, size budget).
 """
-import filecmp
 import os
 import sys
-import tempfile
 import wave
 from array import array
 
 sys.dont_write_bytecode = True  # keep tools/ free of cache folders
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import toolmain  # noqa: E402
 from synth import BELL, BRASS, MARIMBA, PAD, SOFT, Track, midi_hz, note  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = toolmain.ROOT
 CLIPS = "assets/Resources/audioclip"
 EFFECT_RATE = 44100
 MUSIC_RATE = 22050
@@ -172,6 +171,13 @@ def _shaker(t, bars, beat, amp):
         t.noise(i * beat / 2, 0.08, amp * accent, decay=0.018, lowpass=0.7, highpass=0.5)
 
 
+def _finish_loop(t, length, mix, room):
+    t.reverb(mix=mix, room=room)
+    t.remove_dc()
+    t.fold_loop(length)
+    return t
+
+
 def menu_music():
     beat = 60.0 / MENU_BPM
     bars = len(MENU_CHORDS)
@@ -184,10 +190,7 @@ def menu_music():
                    release=0.1)
     _melody(t, MENU_MELODY, beat, 0, 0.26)
     _shaker(t, bars, beat, 0.035)
-    t.reverb(mix=0.28, room=0.82)
-    t.remove_dc()
-    t.fold_loop(length)
-    return t
+    return _finish_loop(t, length, mix=0.28, room=0.82)
 
 
 def game_music():
@@ -213,10 +216,7 @@ def game_music():
     _melody(t, GAME_MELODY_A, beat, 0, 0.22)
     _melody(t, GAME_MELODY_B, beat, 4, 0.22)
     _shaker(t, bars, beat, 0.03)
-    t.reverb(mix=0.22, room=0.78)
-    t.remove_dc()
-    t.fold_loop(length)
-    return t
+    return _finish_loop(t, length, mix=0.22, room=0.78)
 
 
 # name -> (maker, is a loop)
@@ -289,25 +289,8 @@ def check_all(out):
     return total
 
 
-def same_file(a, b):
-    return os.path.exists(b) and filecmp.cmp(a, b, shallow=False)
-
-
 def main(argv):
-    if "--check" in argv:
-        with tempfile.TemporaryDirectory() as tmp:
-            generate(tmp)
-            check_all(tmp)
-            differ = [n for n in sorted(os.listdir(os.path.join(tmp, CLIPS))) if not same_file(
-                os.path.join(tmp, CLIPS, n), os.path.join(ROOT, CLIPS, n))]
-        for n in differ:
-            print("differs: " + n)
-        print("sounds: %s" % ("up to date" if not differ else "%d files differ" % len(differ)))
-        return 1 if differ else 0
-    generate(ROOT)
-    total = check_all(ROOT)
-    print("sounds: written under %s, %d bytes" % (CLIPS, total))
-    return 0
+    return toolmain.run(argv, "sounds", CLIPS, generate, check_all)
 
 
 if __name__ == "__main__":
