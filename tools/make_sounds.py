@@ -23,7 +23,7 @@ ROOT = toolmain.ROOT
 CLIPS = "assets/Resources/audioclip"
 EFFECT_RATE = 44100
 MUSIC_RATE = 22050
-PEAK = 0.84  # normalised peak: headroom for overlapping effects
+PEAK = 0.84  # normalised peak of most clips: headroom for overlapping effects
 AUDIO_BUDGET = 2_500_000  # bytes of all clips together
 
 
@@ -219,18 +219,18 @@ def game_music():
     return _finish_loop(t, length, mix=0.22, room=0.78)
 
 
-# name -> (maker, is a loop)
+# name -> (maker, is a loop, normalised peak). Frequent small sounds sit lower than the events.
 CLIP_TABLE = {
-    "BGM_1": (menu_music, True),
-    "Game_BGM": (game_music, True),
-    "Button_Click": (button_click, False),
-    "Game_Synthesis": (synthesis, False),
-    "Game_Complement": (complement, False),
-    "Game_+1Box": (plus_box, False),
-    "Game_Failure": (failure, False),
-    "Game_Hammer": (hammer, False),
-    "Game_Rainbow": (rainbow, False),
-    "Game_Level": (level_up, False),
+    "BGM_1": (menu_music, True, PEAK),
+    "Game_BGM": (game_music, True, PEAK),
+    "Button_Click": (button_click, False, 0.55),
+    "Game_Synthesis": (synthesis, False, PEAK),
+    "Game_Complement": (complement, False, 0.70),
+    "Game_+1Box": (plus_box, False, PEAK),
+    "Game_Failure": (failure, False, PEAK),
+    "Game_Hammer": (hammer, False, PEAK),
+    "Game_Rainbow": (rainbow, False, PEAK),
+    "Game_Level": (level_up, False, PEAK),
 }
 
 
@@ -240,13 +240,13 @@ def generate(out_root):
     for name in os.listdir(out):
         if name.endswith(".wav") and name[:-4] not in CLIP_TABLE:
             os.remove(os.path.join(out, name))
-    for name, (maker, loop) in CLIP_TABLE.items():
+    for name, (maker, loop, peak) in CLIP_TABLE.items():
         t = maker()
         if not loop:
             t.remove_dc()
             t.trim_tail()
             t.fade_out(0.02)
-        t.normalise(PEAK)
+        t.normalise(peak)
         t.write_wav(os.path.join(out, name + ".wav"))
 
 
@@ -267,7 +267,7 @@ def check_all(out):
     names = sorted(n[:-4] for n in os.listdir(folder) if n.endswith(".wav"))
     assert names == sorted(CLIP_TABLE), "clips on disk differ from the clip table: %s" % names
     total = 0
-    for name, (_, loop) in CLIP_TABLE.items():
+    for name, (_, loop, target) in CLIP_TABLE.items():
         path = os.path.join(folder, name + ".wav")
         total += os.path.getsize(path)
         (channels, width, rate), data = read_wav(path)
@@ -276,7 +276,7 @@ def check_all(out):
         assert rate == (MUSIC_RATE if loop else EFFECT_RATE), name + ": unexpected sample rate"
         assert (18.0 <= seconds <= 30.0) if loop else (0.05 <= seconds <= 2.0), name + ": length %.2f s" % seconds
         peak = max(abs(v) for v in data) / 32767
-        assert 0.5 <= peak <= PEAK + 0.01, name + ": peak %.2f" % peak
+        assert abs(peak - target) < 0.01, name + ": peak %.2f instead of %.2f" % (peak, target)
         if loop:
             # Folding makes the signal periodic; the jump from the last sample to the first must be no
             # larger than ordinary sample-to-sample steps.
