@@ -114,7 +114,6 @@ void Canvas::PlaceRoot() {
   if (!rect) return;
   const float scale = ScaleFactor();
   const Vec2 screen = Screen::Size();
-  const Vec2 oldSize = rect->GetRect().Size();
   rect->pivot = {0.5f, 0.5f};
   rect->anchorMin = rect->anchorMax = {0, 0};
   rect->localEuler = {};
@@ -129,7 +128,9 @@ void Canvas::PlaceRoot() {
   }
   rect->sizeDelta = RootSize();
   rect->anchoredPosition = {};
-  if (!(rect->GetRect().Size() == oldSize) || !rootPlaced) rect->RelayoutChildren();
+  const Vec2 size = rect->GetRect().Size();
+  if (!rootPlaced || !(size == placedSize)) rect->RelayoutChildren();
+  placedSize = size;
   rootPlaced = true;
 }
 

@@ -78,7 +78,8 @@ class Canvas : public Component {
   bool overrideSorting = false;
   bool pixelPerfect = false;
   float referencePixelsPerUnit = 100;
-  bool rootPlaced = false;  // the children were laid out for this canvas's size
+  bool rootPlaced = false;  // the children were laid out for placedSize
+  Vec2 placedSize;          // canvas units
 };
 
 }  // namespace engine

@@ -122,6 +122,8 @@ void Drag(PointerEventData& data) {
     if (data.useDragThreshold && moved.x * moved.x + moved.y * moved.y < threshold * threshold) return;
     ExecuteEvents::Execute(drag, data, PointerEventKind::BeginDrag);
     data.dragging = true;
+    // A drag is never a click, even when it ends over the object it started on.
+    data.eligibleForClick = false;
   }
   if (Get(data.pointerPress) != Get(data.pointerDrag)) {
     ExecuteEvents::Execute(Get(data.pointerPress), data, PointerEventKind::Up);

@@ -16,8 +16,8 @@ class GameObject;
 //   down   -> pointer down to the first handler up from the object under the pointer; the pressed object
 //             is that handler (or the first click handler); the first drag handler up is the drag target
 //   move   -> enter / exit; once the pointer moved `PixelDragThreshold` pixels from the press: begin drag
-//             (the pressed object, if it is not the drag target, gets pointer up and loses the click),
-//             then drag on every move
+//             (the press no longer counts as a click; the pressed object, if it is not the drag target,
+//             gets pointer up at once), then drag on every move
 //   up     -> pointer up to the pressed object; click when released over the same click handler, else drop
 //             on the first drop handler up from the object under the pointer; end drag
 // The system works whether or not an EventSystem component exists; the component carries the settings
