@@ -9,8 +9,14 @@
 #include "engine/platform/InteropValue.h"
 #include "online/binding/MainThreadDispatcher.h"
 #include "online/binding/VeltoSdkClient.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "game/ui/GameToast.h"
 #include "online/host/VeltoSdkBridge.h"
+#include "online/host/VeltoSdkGiftCodeService.h"
+#include "online/host/VeltoSdkPurchaseService.h"
+#include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkStoreConfig.h"
+#include "online/host/VeltoSdkWallet.h"
 
 namespace Brambly::Sdk::testing {
 
@@ -40,6 +46,7 @@ FakePlatformBridge::FakePlatformBridge(std::shared_ptr<FakePlatformState> shared
   });
   Define("finishPurchase", 2, [this](InteropArgs args) {
     state->purchasesFinished.emplace_back(Text(args, 0), args[1].AsBool());
+    if (state->onFinish) state->onFinish(Text(args, 0), args[1].AsBool());
     return InteropValue();
   });
   Define("redeemCode", 1, [this](InteropArgs args) {
@@ -51,7 +58,10 @@ FakePlatformBridge::FakePlatformBridge(std::shared_ptr<FakePlatformState> shared
     return InteropValue();
   });
   Define("markCloudDirty", 1, [](InteropArgs) { return InteropValue(); });
-  Define("trackEvent", 2, [](InteropArgs) { return InteropValue(); });
+  Define("trackEvent", 2, [this](InteropArgs args) {
+    state->telemetry.emplace_back(Text(args, 0), Text(args, 1));
+    return InteropValue();
+  });
   Define("requestStoreCatalog", 2, [this](InteropArgs args) {
     state->catalogRequestTimes.push_back(engine::Time::RealtimeSinceStartup());
     const std::string requestId = Text(args, 0);
@@ -86,6 +96,18 @@ void StoreHostFixture::SetUp() {
 }
 
 void StoreHostFixture::TearDown() {
+  VeltoSdkPurchaseService::Shutdown();
+  VeltoSdkGiftCodeService::Shutdown();
+  VeltoSdkGiftCodeService::ResetSessionState();
+  VeltoSdkGiftCodeService::AttachRunner(nullptr);
+  VeltoSdkPurchaseService::BusyChanged.Clear();
+  VeltoSdkGiftCodeService::BusyChanged.Clear();
+  VeltoSdkGiftCodeService::Completed.Clear();
+  VeltoSdkWallet::WalletChanged.Clear();
+  VeltoSdkWallet::CurrencyGranted.Clear();
+  VeltoSdkBridge::EventReceived.Clear();
+  NewGamesPlayersPrefsManagers::ResetInstance();
+  VeltoSdkSaveData::ClearCachedManager();
   VeltoSdkStoreConfig::ResetInMemory();
   VeltoSdkStoreConfig::AttachRunner(nullptr);
   VeltoSdkStoreConfig::Changed.Clear();
@@ -113,6 +135,32 @@ void StoreHostFixture::RunFrames(int count) { engine::Engine::RunFrames(count); 
 
 void StoreHostFixture::RunSeconds(double seconds) {
   RunFrames(static_cast<int>(std::ceil(seconds / engine::Time::FixedClockStep)));
+}
+
+void StoreHostFixture::LoadGameData() { NewGamesPlayersPrefsManagers::Instance().Init(); }
+
+std::int64_t StoreHostFixture::Balance() {
+  const auto root = VeltoSdkSaveData::ParseObject(VeltoSdkSaveData::ReadRawJson());
+  return root ? VeltoSdkSaveData::GetLong(*root, "PlayerToken", 0) : 0;
+}
+
+std::vector<std::string> StoreHostFixture::ToastTexts() {
+  std::vector<std::string> texts;
+  if (const GameToast* overlay = GameToast::Existing()) {
+    for (const auto& entry : overlay->Active()) texts.push_back(entry->text);
+    for (const auto& entry : overlay->Pending()) texts.push_back(entry->text);
+  }
+  return texts;
+}
+
+void StoreHostFixture::ClearToasts() { GameToast::HideAll(); }
+
+std::vector<std::string> StoreHostFixture::Reports(const std::string& eventName) const {
+  std::vector<std::string> found;
+  for (const auto& [name, properties] : platform->telemetry) {
+    if (name == eventName) found.push_back(properties);
+  }
+  return found;
 }
 
 std::string Envelope(int httpStatus, int code, const std::string& errorCode, const std::string& dataJson) {

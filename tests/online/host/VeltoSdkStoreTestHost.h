@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@ struct FakePlatformState {
   bool startPurchaseResult = true;
   std::vector<std::pair<std::string, std::string>> purchasesStarted;  // (product, client purchase id)
   std::vector<std::pair<std::string, bool>> purchasesFinished;        // (transaction key, handled)
+  std::function<void(const std::string&, bool)> onFinish;  // called at finishPurchase, before it returns
   std::vector<std::string> codesRedeemed;
   std::vector<std::string> cloudSaves;  // reasons of saveCloudNow
+  std::vector<std::pair<std::string, std::string>> telemetry;  // (event name, properties JSON)
   // Store catalog: replies queued here answer the next requests at once (on the main thread, next drain);
   // without one a request waits in `catalogWaiting` until ReplyCatalog.
   std::deque<std::string> catalogReplies;
@@ -59,6 +62,16 @@ class StoreHostFixture : public engine::testing::EngineFixture {
   void RunFrames(int count);
   // Frames of the fixed clock covering `seconds` of real time.
   void RunSeconds(double seconds);
+
+  // Loads the game's player data store from what is stored, so game data is ready.
+  static void LoadGameData();
+  // The diamond balance in the save document (0 when there is none).
+  static std::int64_t Balance();
+  // Texts of the toasts on screen or waiting, oldest first.
+  static std::vector<std::string> ToastTexts();
+  static void ClearToasts();
+  // Telemetry properties of every result reported under `eventName`.
+  std::vector<std::string> Reports(const std::string& eventName) const;
 
   std::shared_ptr<FakePlatformState> platform = std::make_shared<FakePlatformState>();
   engine::Component* runner = nullptr;

@@ -1,0 +1,273 @@
+#include "online/host/VeltoSdkPurchaseService.h"
+
+#include <array>
+#include <exception>
+
+#include "engine/platform/Guid.h"
+#include "online/host/VeltoSdkBridge.h"
+#include "online/host/VeltoSdkCloud.h"
+#include "online/host/VeltoSdkDiagnostics.h"
+#include "online/host/VeltoSdkLog.h"
+#include "online/host/VeltoSdkRewards.h"
+#include "online/host/VeltoSdkSaveData.h"
+#include "online/host/VeltoSdkTexts.h"
+#include "online/host/VeltoSdkToast.h"
+#include "online/host/VeltoSdkWallet.h"
+
+namespace Brambly::Sdk {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The client purchase id travels under one of three spellings, depending on the SDK's path.
+std::string ClientPurchaseId(const Json& payload) {
+  for (const char* key : {"clientPurchaseId", "client_purchase_id", "clientId"}) {
+    std::string id = VeltoSdkSaveData::GetString(payload, key, "");
+    if (!id.empty()) return id;
+  }
+  return "";
+}
+
+bool EndsActiveFlow(const std::string& eventName) {
+  return eventName == "PurchasePending" || eventName == "PurchaseCanceled" || eventName == "PurchaseStartFailed" ||
+         eventName == "PurchaseVerified";
+}
+
+}  // namespace
+
+void VeltoSdkPurchaseService::Initialize() {
+  if (initialized) return;
+  subscription = VeltoSdkBridge::EventReceived.Subscribe(
+      [](const std::string& name, const std::string& payload) { HandleEvent(name, payload); });
+  initialized = true;
+}
+
+void VeltoSdkPurchaseService::Shutdown() {
+  if (!initialized) return;
+  VeltoSdkBridge::EventReceived.Unsubscribe(subscription);
+  subscription = 0;
+  initialized = false;
+  activeClientPurchaseId.clear();
+  pendingVerifiedPayloads.clear();
+  SetBusy(false);
+}
+
+void VeltoSdkPurchaseService::SetBusy(bool value) {
+  if (busy == value) return;
+  busy = value;
+  try {
+    BusyChanged.Invoke(value);
+  } catch (const std::exception& e) {
+    VeltoSdkLog::Error(std::string("purchase busy handler failed: ") + e.what());
+  }
+}
+
+bool VeltoSdkPurchaseService::BeginPurchase(const VeltoSdkStoreEntry* entry) {
+  const auto refuse = [](void (*log)(std::string_view), std::string_view reason) {
+    log(reason);
+    VeltoSdkToast::Payment(VeltoSdkTexts::PaymentCannotStart);
+    return false;
+  };
+  if (!entry || entry->ProductId.empty() || entry->Rewards.empty()) {
+    return refuse(VeltoSdkLog::Warn, "purchase rejected: invalid store entry");
+  }
+  if (!VeltoSdkBridge::IsReady()) return refuse(VeltoSdkLog::Warn, "purchase rejected: sdk not ready");
+  if (busy) {
+    VeltoSdkLog::Warn("purchase rejected: another payment flow is active");
+    return false;
+  }
+  if (!VeltoSdkBridge::CanUsePayments()) return refuse(VeltoSdkLog::Warn, "purchase rejected: billing unavailable");
+  const std::string accountId = VeltoSdkBridge::GetUserId();
+  if (accountId.empty()) return refuse(VeltoSdkLog::Error, "purchase rejected: current account is empty");
+
+  VeltoSdkWallet::PurchaseIntent intent;
+  intent.ClientPurchaseId = engine::Guid::NewHex32();
+  intent.ProductId = entry->ProductId;
+  intent.AccountId = accountId;
+  intent.State = "pending";
+  intent.Rewards = entry->Rewards;
+  // The intent is on disk before the platform hears of the order, so its verification can always be matched.
+  if (!VeltoSdkWallet::SavePurchaseIntent(intent)) {
+    return refuse(VeltoSdkLog::Error, "purchase rejected: failed to persist purchase snapshot");
+  }
+  activeClientPurchaseId = intent.ClientPurchaseId;
+  SetBusy(true);
+  if (VeltoSdkBridge::StartConsumablePurchase(entry->ProductId, intent.ClientPurchaseId)) {
+    VeltoSdkLog::Info("purchase started: product=" + entry->ProductId +
+                      " clientPurchaseId=" + VeltoSdkLog::Hash8(intent.ClientPurchaseId));
+    return true;
+  }
+  activeClientPurchaseId.clear();
+  VeltoSdkWallet::UpdatePurchaseIntent(intent.ClientPurchaseId, "failed", "");
+  SetBusy(false);
+  VeltoSdkLog::Warn("purchase start failed: product=" + entry->ProductId);
+  VeltoSdkToast::Payment(VeltoSdkTexts::PaymentCannotStart);
+  return false;
+}
+
+void VeltoSdkPurchaseService::HandleEvent(const std::string& eventName, const std::string& payloadJson) {
+  const std::string id = ClientPurchaseId(VeltoSdkSaveData::ParseObject(payloadJson).value_or(Json()));
+  const bool active = !activeClientPurchaseId.empty() && id == activeClientPurchaseId;
+  // The active flow ends on these events, also when handling them raised an error.
+  struct EndOfFlow {
+    bool ends;
+    ~EndOfFlow() {
+      if (ends) activeClientPurchaseId.clear();
+    }
+  } endOfFlow{active && EndsActiveFlow(eventName)};
+  if (active) {
+    Dispatch(eventName, payloadJson);
+  } else {
+    // Orders of earlier runs or other flows: the player did not just start them, so no toasts.
+    VeltoSdkToast::RunSilent([&] { Dispatch(eventName, payloadJson); });
+  }
+}
+
+void VeltoSdkPurchaseService::Dispatch(const std::string& eventName, const std::string& payloadJson) {
+  const Json root = VeltoSdkSaveData::ParseObject(payloadJson).value_or(Json());
+  if (eventName == "PurchaseStarted") {
+    VeltoSdkLog::Info("purchase started event: product=" + VeltoSdkSaveData::GetString(root, "productId", "unknown"));
+  } else if (eventName == "PurchasePending") {
+    SetBusy(false);
+    VeltoSdkToast::Payment(VeltoSdkTexts::PaymentPending);
+    Report("pending", "failed", "PENDING", 0, 0);
+    VeltoSdkLog::Info("purchase pending: awaiting platform confirmation");
+  } else if (eventName == "PurchaseCanceled") {
+    SetBusy(false);
+    VeltoSdkToast::Payment(VeltoSdkTexts::PaymentCanceled);
+    const std::string id = ClientPurchaseId(root);
+    if (!id.empty()) VeltoSdkWallet::UpdatePurchaseIntent(id, "canceled", "");
+    VeltoSdkLog::Info("purchase canceled: clientPurchaseId=" + VeltoSdkLog::Hash8(id));
+  } else if (eventName == "PurchaseStartFailed") {
+    SetBusy(false);
+    const std::string id = ClientPurchaseId(root);
+    if (!id.empty()) VeltoSdkWallet::UpdatePurchaseIntent(id, "failed", "");
+    VeltoSdkToast::Payment(VeltoSdkTexts::PaymentCannotStart);
+    const std::string errorCode = VeltoSdkSaveData::GetString(root, "errorCode", "UNKNOWN");
+    Report("start_failed", "failed", errorCode, 0, 0);
+    VeltoSdkLog::Warn("purchase start failed: error=" + errorCode);
+  } else if (eventName == "PurchaseVerified") {
+    HandleVerified(payloadJson);
+  } else if (eventName == "PurchaseFinished") {
+    SetBusy(false);
+    VeltoSdkLog::Info("purchase finished: tx=" + VeltoSdkLog::Hash8(VeltoSdkSaveData::GetString(root, "transactionKey", "")) +
+                      " finalization=" + VeltoSdkSaveData::GetString(root, "finalizationState", ""));
+  }
+}
+
+void VeltoSdkPurchaseService::RejectOrder(const std::string& transactionKey) {
+  VeltoSdkBridge::FinishPurchase(transactionKey, false);
+  SetBusy(false);
+  VeltoSdkToast::Payment(VeltoSdkTexts::PaymentDeliveryFailed);
+}
+
+void VeltoSdkPurchaseService::Report(std::string_view actor, std::string_view result, std::string_view errorCode,
+                                     int validRewards, int skippedRewards) {
+  VeltoSdkDiagnostics::ReportResult("host_purchase_result", "purchase_result", actor, result, errorCode,
+                                    validRewards, skippedRewards);
+}
+
+void VeltoSdkPurchaseService::HandleVerified(const std::string& payloadJson) {
+  if (!VeltoSdkSaveData::IsGameManagerReady()) {
+    if (pendingVerifiedPayloads.size() < MaxPendingVerifiedPayloads) {
+      pendingVerifiedPayloads.push_back(payloadJson);
+      VeltoSdkLog::Info("purchase verified queued until game data is ready: count=" +
+                        std::to_string(pendingVerifiedPayloads.size()));
+    } else {
+      // Left unfinished, so the SDK delivers it again at a later launch.
+      VeltoSdkLog::Error("purchase verified queue full; keeping orders for next launch");
+    }
+    return;
+  }
+  const auto payload = VeltoSdkSaveData::ParseObject(payloadJson);
+  if (!payload) {
+    VeltoSdkLog::Error("purchase verified payload invalid");
+    return;
+  }
+  const Json& root = *payload;
+  const std::string transactionKey = VeltoSdkSaveData::GetString(root, "transactionKey", "");
+  const std::string productId = VeltoSdkSaveData::GetString(root, "productId", "");
+  const std::string rewardJson = VeltoSdkSaveData::GetString(root, "rewardJson", "");
+  const std::string clientPurchaseId = ClientPurchaseId(root);
+
+  if (transactionKey.empty()) {
+    VeltoSdkLog::Error("purchase verified without transactionKey; keeping order");
+    SetBusy(false);
+    VeltoSdkToast::Payment(VeltoSdkTexts::PaymentDeliveryFailed);
+    return;
+  }
+  const std::string tx = VeltoSdkLog::Hash8(transactionKey);
+  if (VeltoSdkWallet::IsTransactionProcessed(transactionKey)) {
+    VeltoSdkBridge::FinishPurchase(transactionKey, true);
+    SetBusy(false);
+    VeltoSdkLog::Info("purchase verified already processed: tx=" + tx);
+    return;
+  }
+  const std::string accountId = VeltoSdkBridge::GetUserId();
+  VeltoSdkWallet::PurchaseIntent intent;
+  if (clientPurchaseId.empty() || !VeltoSdkWallet::TryLoadPurchaseIntent(clientPurchaseId, intent)) {
+    RejectOrder(transactionKey);
+    Report("ownership_unknown", "failed", "SNAPSHOT_MISSING", 0, 0);
+    VeltoSdkLog::Warn("purchase verified without matching snapshot: tx=" + tx + " product=" + productId +
+                      " clientPurchaseId=" + VeltoSdkLog::Hash8(clientPurchaseId));
+    return;
+  }
+  if (intent.ProductId != productId) {
+    RejectOrder(transactionKey);
+    VeltoSdkLog::Warn("purchase product mismatch: snapshot=" + intent.ProductId + " verified=" + productId);
+    return;
+  }
+  if (intent.AccountId.empty() || accountId.empty() || intent.AccountId != accountId) {
+    RejectOrder(transactionKey);
+    Report("ownership_unknown", "failed", "ACCOUNT_MISMATCH", 0, 0);
+    VeltoSdkLog::Warn("purchase account mismatch: snapshot=" + VeltoSdkLog::Hash8(intent.AccountId) +
+                      " current=" + VeltoSdkLog::Hash8(accountId));
+    return;
+  }
+  int skipped = 0;
+  std::string parseError;
+  const std::vector<VeltoRewardItem> extra = VeltoSdkRewards::ParseServerReward(rewardJson, skipped, parseError);
+  if (!parseError.empty()) VeltoSdkLog::Warn("purchase extra reward unparsable: " + parseError);
+  // The promised rewards come from the intent, never from the catalog as it is now.
+  std::vector<VeltoRewardItem> merged;
+  std::string mergeError;
+  if (!VeltoSdkRewards::TryMerge(intent.Rewards, extra, merged, mergeError)) {
+    RejectOrder(transactionKey);
+    VeltoSdkLog::Error("purchase reward merge rejected: " + mergeError);
+    return;
+  }
+  std::string applyError;
+  bool alreadyProcessed = false;
+  std::int64_t grantedAmount = 0;
+  const auto mergedCount = static_cast<int>(merged.size());
+  if (!VeltoSdkWallet::ApplyRewards(transactionKey, accountId, merged, applyError, alreadyProcessed, grantedAmount)) {
+    RejectOrder(transactionKey);
+    Report("apply_failed", "failed", applyError, mergedCount, skipped);
+    VeltoSdkLog::Error("purchase reward delivery failed: tx=" + tx + " error=" + applyError);
+    return;
+  }
+  VeltoSdkWallet::UpdatePurchaseIntent(intent.ClientPurchaseId, "verified", transactionKey);
+  VeltoSdkBridge::FinishPurchase(transactionKey, true);
+  SetBusy(false);
+  VeltoSdkCloud::SaveNow("purchase_result");
+  Report(alreadyProcessed ? "duplicate" : "granted", "applied", "", mergedCount, skipped);
+  VeltoSdkLog::Info("purchase delivered: tx=" + tx + " amount=" + std::to_string(grantedAmount) +
+                    " skipped=" + std::to_string(skipped));
+  if (!alreadyProcessed) VeltoSdkToast::Payment(VeltoSdkTexts::PaymentSuccess);
+}
+
+void VeltoSdkPurchaseService::FlushPendingVerified() {
+  if (!VeltoSdkSaveData::IsGameManagerReady() || pendingVerifiedPayloads.empty()) return;
+  const std::vector<std::string> queued = std::move(pendingVerifiedPayloads);
+  pendingVerifiedPayloads.clear();
+  for (const std::string& payload : queued) {
+    try {
+      VeltoSdkToast::RunSilent([&] { HandleVerified(payload); });
+    } catch (const std::exception& e) {
+      VeltoSdkLog::Error(std::string("queued purchase verified failed: ") + e.what());
+    }
+  }
+}
+
+}  // namespace Brambly::Sdk

@@ -1,0 +1,362 @@
+#include "online/host/VeltoSdkGiftCodeService.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/platform/PreferenceStore.h"
+#include "online/host/VeltoSdkBridge.h"
+#include "online/host/VeltoSdkSaveData.h"
+#include "online/host/VeltoSdkToast.h"
+#include "online/host/VeltoSdkWallet.h"
+#include "tests/online/host/VeltoSdkStoreTestHost.h"
+
+namespace Brambly::Sdk {
+namespace {
+
+using engine::LogLevel;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using Outcome = VeltoSdkGiftOutcome;
+
+std::string Success(const std::string& tx, const std::string& rewardJson = "{\"1\":100}") {
+  return nlohmann::ordered_json({{"ok", true}, {"transactionKey", tx}, {"rewardJson", rewardJson}}).dump();
+}
+
+std::string Rejection(const std::string& errorCode, const std::string& message) {
+  return nlohmann::ordered_json({{"ok", false}, {"errorCode", errorCode}, {"message", message}}).dump();
+}
+
+// A string of `count` copies of `unit`.
+std::string Repeat(const std::string& unit, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += unit;
+  return text;
+}
+
+// The gift-code service as the host object wires it: its runner attached, subscribed to the bridge, and every
+// wallet grant shown as the currency toast.
+class GiftCodeServiceTest : public testing::StoreHostFixture {
+ protected:
+  void SetUp() override {
+    StoreHostFixture::SetUp();
+    VeltoSdkGiftCodeService::AttachRunner(runner);
+    VeltoSdkGiftCodeService::Initialize();
+    VeltoSdkWallet::CurrencyGranted.Subscribe([](std::int64_t amount) { VeltoSdkToast::CurrencyGain(amount); });
+    VeltoSdkGiftCodeService::Completed.Subscribe([this](Outcome outcome) { outcomes.push_back(outcome); });
+    LoadGameData();
+  }
+
+  static std::string ReceiptState(const std::string& tx) {
+    const auto root = VeltoSdkSaveData::ParseObject(VeltoSdkSaveData::ReadRawJson());
+    if (!root) return "<none>";
+    const auto* receipts = VeltoSdkSaveData::GetObject(*root, VeltoSdkWallet::KeyRedeemReceipts);
+    if (!receipts || !receipts->contains(tx)) return "<none>";
+    return VeltoSdkSaveData::GetString(receipts->at(tx), "s", "");
+  }
+  bool Idle() const {
+    return !VeltoSdkGiftCodeService::IsBusy() && !VeltoSdkGiftCodeService::IsAwaiting() &&
+           !VeltoSdkGiftCodeService::IsClaimLocked();
+  }
+
+  std::vector<Outcome> outcomes;
+};
+
+struct RefusedCode {
+  const char* name;
+  std::string code;
+  const char* toast;
+};
+
+class GiftCodesRefusedBeforeTheSdk : public GiftCodeServiceTest, public ::testing::WithParamInterface<RefusedCode> {};
+
+TEST_P(GiftCodesRefusedBeforeTheSdk, ToastWithoutContactingTheSdk) {
+  EXPECT_FALSE(VeltoSdkGiftCodeService::Submit(GetParam().code));
+  EXPECT_THAT(platform->codesRedeemed, IsEmpty());
+  EXPECT_THAT(ToastTexts(), ElementsAre(GetParam().toast));
+  EXPECT_TRUE(Idle());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GiftCodesRefusedBeforeTheSdk,
+    ::testing::Values(RefusedCode{"Empty", "", "Enter a gift code first"},
+                      RefusedCode{"WhiteSpaceOnly", " \t\n ", "Enter a gift code first"},
+                      RefusedCode{"IdeographicSpaceOnly", "\u3000\u00a0", "Enter a gift code first"},
+                      RefusedCode{"TooLong", Repeat("A", 129), "This gift code is not valid"},
+                      // Characters outside the basic plane count as two units each: 65 of them are 130.
+                      RefusedCode{"TooLongInUtf16Units", Repeat("\U0001F381", 65), "This gift code is not valid"}),
+    [](const ::testing::TestParamInfo<RefusedCode>& info) { return info.param.name; });
+
+TEST_F(GiftCodeServiceTest, LongestCodesAreSentTrimmed) {
+  const std::string ascii = Repeat("A", 128);
+  EXPECT_TRUE(VeltoSdkGiftCodeService::Submit("  " + ascii + "\n"));
+  Deliver("RedeemResult", Rejection("REDEEM_INVALID_CODE", ""));
+  const std::string astral = Repeat("\U0001F381", 64);  // 128 UTF-16 units
+  EXPECT_TRUE(VeltoSdkGiftCodeService::Submit(astral));
+  EXPECT_THAT(platform->codesRedeemed, ElementsAre(ascii, astral));
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "gift redeem requested: length=128"));
+  EXPECT_FALSE(log.Contains(LogLevel::Info, ascii));  // the code itself never reaches the log
+}
+
+TEST_F(GiftCodeServiceTest, SdkNotReadyOrNoAccountIsAFailureToast) {
+  VeltoSdkBridge::SetReady(false);
+  EXPECT_FALSE(VeltoSdkGiftCodeService::Submit("CODE"));
+  VeltoSdkBridge::SetReady(true);
+  platform->userId = "";
+  ClearToasts();
+  EXPECT_FALSE(VeltoSdkGiftCodeService::Submit("CODE"));
+  EXPECT_THAT(ToastTexts(), ElementsAre("Redeem failed. Please try again later"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "gift submit rejected: current account is empty"));
+  EXPECT_THAT(platform->codesRedeemed, IsEmpty());
+}
+
+TEST_F(GiftCodeServiceTest, SuccessIsGrantedOnceWithReceiptAndToasts) {
+  const std::int64_t before = Balance();
+  std::vector<bool> busy;
+  VeltoSdkGiftCodeService::BusyChanged.Subscribe([&](bool value) { busy.push_back(value); });
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit(" WELCOME "));
+  EXPECT_THAT(platform->codesRedeemed, ElementsAre("WELCOME"));
+  EXPECT_TRUE(VeltoSdkGiftCodeService::IsAwaiting());
+  EXPECT_FALSE(VeltoSdkGiftCodeService::Submit("SECOND"));  // ignored while waiting, without a toast
+  EXPECT_THAT(ToastTexts(), IsEmpty());
+
+  Deliver("RedeemStateChanged", "{}");
+  EXPECT_TRUE(VeltoSdkGiftCodeService::IsAwaiting());
+  Deliver("RedeemResult", Success("gift-tx-1"));
+  EXPECT_EQ(Balance(), before + 100);
+  EXPECT_EQ(ReceiptState("gift-tx-1"), "applied");
+  EXPECT_THAT(outcomes, ElementsAre(Outcome::Success));
+  EXPECT_THAT(busy, ElementsAre(true, false));
+  EXPECT_THAT(ToastTexts(), ElementsAre("coin +100", "Redeemed successfully"));
+  EXPECT_THAT(platform->cloudSaves, ElementsAre("redeem_result"));
+  EXPECT_THAT(Reports("host_redeem_result").at(0), HasSubstr("\"actor\":\"granted\",\"result\":\"applied\""));
+  EXPECT_TRUE(Idle());
+  EXPECT_THAT(platform->codesRedeemed, ElementsAre("WELCOME"));
+}
+
+TEST_F(GiftCodeServiceTest, AlreadyProcessedTransactionShowsAlreadyUsed) {
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("WELCOME"));
+  Deliver("RedeemResult", Success("gift-tx-1"));
+  const std::int64_t after = Balance();
+  ClearToasts();
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("WELCOME"));
+  Deliver("RedeemResult", Success("gift-tx-1"));
+  EXPECT_EQ(Balance(), after);
+  EXPECT_THAT(ToastTexts(), ElementsAre("You have already used this gift code"));
+  EXPECT_THAT(outcomes, ElementsAre(Outcome::Success, Outcome::Failure));
+  EXPECT_TRUE(Idle());
+}
+
+struct RejectedCode {
+  const char* name;
+  std::string errorCode;
+  std::string message;
+  const char* toast;
+};
+
+class GiftCodeRejections : public GiftCodeServiceTest, public ::testing::WithParamInterface<RejectedCode> {};
+
+TEST_P(GiftCodeRejections, ToastTheMappedTextAndReport) {
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("OLDCODE"));
+  Deliver("RedeemResult", Rejection(GetParam().errorCode, GetParam().message));
+  EXPECT_THAT(ToastTexts(), ElementsAre(GetParam().toast));
+  EXPECT_THAT(outcomes, ElementsAre(Outcome::Failure));
+  EXPECT_THAT(Reports("host_redeem_result").at(0),
+              HasSubstr("\"actor\":\"rejected\",\"result\":\"failed\",\"error_code\":\"" + GetParam().errorCode + "\""));
+  EXPECT_TRUE(Idle());
+  EXPECT_FALSE(log.Contains(LogLevel::Info, GetParam().message.empty() ? "\x01" : GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GiftCodeRejections,
+    ::testing::Values(RejectedCode{"ExpiredEnglish", "SERVER_REJECTED", "This code has Expired", "This gift code has expired"},
+                      RejectedCode{"ExpiredChinese", "SERVER_REJECTED", "兑换码已过期", "This gift code has expired"},
+                      RejectedCode{"EventEnded", "SERVER_REJECTED", "活动已结束", "This gift code event has ended"},
+                      RejectedCode{"UsageLimit", "SERVER_REJECTED", "You have reached the limit",
+                                   "You have already used this gift code"},
+                      RejectedCode{"InvalidCode", "REDEEM_INVALID_CODE", "", "This gift code is not valid"},
+                      RejectedCode{"Network", "NETWORK_ERROR", "", "Network error. Please check your connection and try again"}),
+    [](const ::testing::TestParamInfo<RejectedCode>& info) { return info.param.name; });
+
+TEST_F(GiftCodeServiceTest, TimeoutThenLateSuccessIsGrantedSilentlyAndUnlocks) {
+  const std::int64_t before = Balance();
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("SLOWCODE"));
+  RunSeconds(59.5);
+  EXPECT_TRUE(VeltoSdkGiftCodeService::IsAwaiting());
+  EXPECT_THAT(outcomes, IsEmpty());
+  RunSeconds(1);
+  EXPECT_THAT(outcomes, ElementsAre(Outcome::Timeout));
+  EXPECT_THAT(ToastTexts(), ElementsAre("Redeem failed. Please try again later"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "gift redeem timed out after 60s; awaiting late result"));
+  EXPECT_TRUE(VeltoSdkGiftCodeService::IsClaimLocked());
+  EXPECT_FALSE(VeltoSdkGiftCodeService::IsBusy());
+  EXPECT_FALSE(VeltoSdkGiftCodeService::Submit("OTHER"));  // locked until the late result
+  EXPECT_THAT(platform->codesRedeemed, ElementsAre("SLOWCODE"));
+
+  ClearToasts();
+  Deliver("RedeemResult", Success("gift-late"));
+  EXPECT_EQ(Balance(), before + 100);
+  EXPECT_EQ(ReceiptState("gift-late"), "applied");
+  EXPECT_THAT(ToastTexts(), IsEmpty());
+  EXPECT_THAT(outcomes, ElementsAre(Outcome::Timeout));
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(VeltoSdkGiftCodeService::Submit("NEXT"));
+}
+
+TEST_F(GiftCodeServiceTest, ResultBeforeTheDeadlineDisarmsTheGuard) {
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  Deliver("RedeemResult", Rejection("REDEEM_INVALID_CODE", ""));
+  RunSeconds(61);
+  EXPECT_THAT(outcomes, ElementsAre(Outcome::Failure));
+  EXPECT_TRUE(Idle());
+}
+
+TEST_F(GiftCodeServiceTest, WithoutRunnerTheRedemptionWaitsUnguarded) {
+  VeltoSdkGiftCodeService::AttachRunner(nullptr);
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "gift timeout guard not armed: runner not attached"));
+  RunSeconds(61);
+  EXPECT_TRUE(VeltoSdkGiftCodeService::IsAwaiting());
+}
+
+TEST_F(GiftCodeServiceTest, LateResultForAnotherAccountIsKeptUntilThatAccountIsBack) {
+  const std::int64_t before = Balance();
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  platform->userId = "account-b";
+  Deliver("RedeemResult", Success("gift-a"));
+  EXPECT_EQ(Balance(), before);
+  EXPECT_EQ(ReceiptState("gift-a"), "pending");
+  EXPECT_THAT(ToastTexts(), IsEmpty());
+  EXPECT_THAT(outcomes, IsEmpty());
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "late gift result stored for original account: tx="));
+
+  VeltoSdkGiftCodeService::RecoverPendingReceipts();  // still account-b: kept
+  EXPECT_EQ(ReceiptState("gift-a"), "pending");
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "pending receipt kept for another account: tx="));
+
+  platform->userId = "account-a";
+  VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  EXPECT_EQ(Balance(), before + 100);
+  EXPECT_EQ(ReceiptState("gift-a"), "applied");
+  EXPECT_THAT(ToastTexts(), IsEmpty());
+  EXPECT_THAT(platform->cloudSaves, ElementsAre("redeem_recovered"));
+  VeltoSdkGiftCodeService::RecoverPendingReceipts();  // nothing left to grant
+  EXPECT_EQ(Balance(), before + 100);
+}
+
+TEST_F(GiftCodeServiceTest, LateRejectionForAnotherAccountIsOnlyLogged) {
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  platform->userId = "account-b";
+  Deliver("RedeemResult", Rejection("SERVER_REJECTED", "expired"));
+  EXPECT_THAT(ToastTexts(), IsEmpty());
+  EXPECT_THAT(outcomes, IsEmpty());
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "late redeem rejection ignored for another account: error=SERVER_REJECTED"));
+  EXPECT_TRUE(Idle());
+}
+
+struct FailedResult {
+  const char* name;
+  std::string payload;
+  const char* toast;
+  const char* logLine;
+};
+
+class GiftResultsWithoutGrant : public GiftCodeServiceTest, public ::testing::WithParamInterface<FailedResult> {};
+
+TEST_P(GiftResultsWithoutGrant, EndTheWaitWithAFailure) {
+  const std::int64_t before = Balance();
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  Deliver("RedeemResult", GetParam().payload);
+  EXPECT_EQ(Balance(), before);
+  EXPECT_THAT(ToastTexts(), ElementsAre(GetParam().toast));
+  EXPECT_THAT(outcomes, ElementsAre(Outcome::Failure));
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, GetParam().logLine) || log.Contains(LogLevel::Warning, GetParam().logLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GiftResultsWithoutGrant,
+    ::testing::Values(FailedResult{"NotJson", "not json", "Redeem failed. Please try again later",
+                                   "redeem result payload invalid"},
+                      FailedResult{"NoTransactionKey", Success(""), "Redeem failed. Please try again later",
+                                   "gift redeem success without transactionKey; reward not delivered"},
+                      FailedResult{"InvalidReward", Success("gift-bad", "{\"2\":5,\"1\":0}"),
+                                   "Redeem failed. Reward is invalid", "gift reward invalid: tx="}),
+    [](const ::testing::TestParamInfo<FailedResult>& info) { return info.param.name; });
+
+TEST_F(GiftCodeServiceTest, InvalidRewardMarksTheReceiptRejected) {
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  Deliver("RedeemResult", Success("gift-bad", "[]"));
+  EXPECT_EQ(ReceiptState("gift-bad"), "rejected");
+  EXPECT_THAT(Reports("host_redeem_result").at(0), HasSubstr("\"actor\":\"reward_invalid\""));
+}
+
+TEST_F(GiftCodeServiceTest, ResultWithoutASubmissionIsNotGranted) {
+  Deliver("RedeemResult", Success("gift-orphan"));
+  EXPECT_EQ(ReceiptState("gift-orphan"), "<none>");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "gift redeem success without frozen account ownership"));
+}
+
+TEST_F(GiftCodeServiceTest, GrantFailureKeepsTheReceiptPendingAndLocksUntilRecovered) {
+  // A balance at the limit makes the grant fail locally after the server accepted the code.
+  VeltoSdkSaveData::WriteRawJson("{\"PlayerToken\":2147483647}", true);
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  Deliver("RedeemResult", Success("gift-stuck"));
+  EXPECT_EQ(ReceiptState("gift-stuck"), "pending");
+  EXPECT_TRUE(VeltoSdkGiftCodeService::IsClaimLocked());
+  EXPECT_THAT(ToastTexts(), ElementsAre("Redeem failed. Please try again later"));
+  EXPECT_THAT(Reports("host_redeem_result").at(0),
+              HasSubstr("\"actor\":\"apply_failed\",\"result\":\"failed\",\"error_code\":\"reward_overflow\""));
+  EXPECT_FALSE(VeltoSdkGiftCodeService::Submit("NEXT"));
+
+  VeltoSdkSaveData::WriteRawJson(
+      "{\"PlayerToken\":10,\"SdkRedeemReceipts\":" +
+          VeltoSdkSaveData::ParseObject(VeltoSdkSaveData::ReadRawJson())->at("SdkRedeemReceipts").dump() + "}",
+      true);
+  VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  EXPECT_EQ(Balance(), 110);
+  EXPECT_EQ(ReceiptState("gift-stuck"), "applied");
+  VeltoSdkGiftCodeService::ResetSessionState();
+  EXPECT_TRUE(Idle());
+}
+
+TEST_F(GiftCodeServiceTest, RecoveryWaitsForGameDataAndAnAccount) {
+  ASSERT_TRUE(VeltoSdkWallet::SaveRedeemReceipt("gift-r", "{\"1\":7}", "account-a"));
+  ASSERT_TRUE(VeltoSdkWallet::SaveRedeemReceipt("gift-none", "{\"1\":7}", "account-c"));
+  platform->userId = "";
+  VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "pending receipt recovery deferred: current account is empty"));
+  EXPECT_EQ(ReceiptState("gift-r"), "pending");
+  platform->userId = "account-a";
+  const std::int64_t before = Balance();
+  VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  EXPECT_EQ(Balance(), before + 7);
+  EXPECT_EQ(ReceiptState("gift-r"), "applied");
+  EXPECT_EQ(ReceiptState("gift-none"), "pending");
+  EXPECT_THAT(ToastTexts(), IsEmpty());
+}
+
+TEST_F(GiftCodeServiceTest, ResetsEndTheWaitAndTheLock) {
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  VeltoSdkGiftCodeService::Shutdown();
+  VeltoSdkGiftCodeService::ResetSessionState();
+  EXPECT_TRUE(Idle());
+  RunSeconds(61);  // the old guard does nothing
+  EXPECT_THAT(outcomes, IsEmpty());
+  Deliver("RedeemResult", Success("gift-x"));  // no longer subscribed
+  EXPECT_EQ(ReceiptState("gift-x"), "<none>");
+}
+
+TEST_F(GiftCodeServiceTest, HandlerErrorsAreContained) {
+  VeltoSdkGiftCodeService::BusyChanged.Subscribe([](bool) { throw std::runtime_error("page gone"); });
+  VeltoSdkGiftCodeService::Completed.Subscribe([](Outcome) { throw std::runtime_error("page gone"); });
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  Deliver("RedeemResult", Success("gift-1"));
+  EXPECT_EQ(ReceiptState("gift-1"), "applied");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "gift busy handler failed: page gone"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "gift completed handler failed: page gone"));
+}
+
+}  // namespace
+}  // namespace Brambly::Sdk
