@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -129,9 +130,11 @@ bool MainThreadDispatcher::TryEnqueueBlocking(Action action, int timeoutMillisec
                          "ms (the engine main loop is probably paused); the queued work is discarded on resume");
     return false;
   }
-  if (request->dispatchError) {
+  // Taken out of the record so that the error's last owner is this thread, not the main thread that frees the
+  // record after the drain.
+  if (const std::exception_ptr error = std::exchange(request->dispatchError, nullptr)) {
     try {
-      std::rethrow_exception(request->dispatchError);
+      std::rethrow_exception(error);
     } catch (...) {
       std::throw_with_nested(InvalidOperationException("Engine main-thread dispatch failed."));
     }
