@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiConsoleCommands.h"
 #include "game/ui/GameToast.h"
 #include "game/ui/NewvUIsTemplateComponents.h"
 
@@ -35,7 +36,15 @@ std::string NewvsUIsManagers::TypeName(const std::type_info& type) {
   return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
 }
 
-void NewvsUIsManagers::OnCreate() { instance = this; }
+void NewvsUIsManagers::OnCreate() {
+  instance = this;
+  // The automation console's "click Page:Child" finds pages by their registry key.
+  engine::UiConsoleCommands::SetPageResolver([](std::string_view pageName) -> GameObject* {
+    NewvsUIsManagers* manager = Existing();
+    NewParentUIPage* page = manager ? manager->GetPage(std::string(pageName)) : nullptr;
+    return page ? page->pageObject.Get() : nullptr;
+  });
+}
 
 void NewvsUIsManagers::OnDestroy() {
   GameToast::HideAll();

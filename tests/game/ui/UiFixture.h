@@ -9,6 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Resources.h"
+#include "engine/ui/Template.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Sprites.h"
 #include "game/ui/NewvTimesReckonsManager.h"
 
 // Boots the engine headless on the fixed 1/60 s clock with a fresh data folder, and points the resources at
@@ -31,6 +34,9 @@ class UiFixture : public ::testing::Test {
 
   void TearDown() override {
     engine::Engine::Shutdown();
+    engine::Template::ClearCache();
+    engine::AudioClip::ClearCache();
+    engine::Sprites::ClearCache();
     NewvTimesReckonsManager::ResetInstance();
     std::error_code error;
     std::filesystem::remove_all(dataDir, error);
