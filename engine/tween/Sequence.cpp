@@ -73,7 +73,7 @@ void Sequence::ApplyLoopTime(float seconds, int loop) {
 void Sequence::PlayTo(float seconds) {
   for (auto& child : children) {
     const float local = seconds - child.start;
-    if (local < 0 && !child.tween->begun) continue;
+    if (local < 0) continue;  // not reached yet in this loop
     child.tween->Goto(std::clamp(local, 0.0f, ChildLength(*child.tween)));
     if (!IsActive()) return;
   }

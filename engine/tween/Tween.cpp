@@ -9,6 +9,12 @@
 #include "engine/core/GameObject.h"
 
 namespace engine {
+namespace {
+
+// Frame times are floats: a 1 s tween must end on its 60th frame of 1/60 s whatever the rounding.
+constexpr double TimeEpsilon = 1e-5;
+
+}  // namespace
 
 Tween::Tween(float durationSeconds) : duration(std::max(durationSeconds, 0.0f)) {}
 
@@ -84,7 +90,7 @@ void Tween::Complete() {
   }
   if (loops < 0) {
     // Finish the loop in progress, then stop.
-    const float local = std::max(position - delay, 0.0f);
+    const double local = std::max(position - delay, 0.0);
     const int loop = duration > 0 ? static_cast<int>(local / duration) : 0;
     loops = loop + 1;
   }
@@ -97,20 +103,20 @@ void Tween::ApplyLoopTime(float seconds, int loop) {
   Apply(Easing::Evaluate(ease, t));
 }
 
-bool Tween::Goto(float time) {
+bool Tween::Goto(double time) {
   if (!IsActive()) return true;
-  position = std::max(time, 0.0f);
-  if (position < delay) return false;
+  position = std::max(time, 0.0);
+  if (position + TimeEpsilon < delay) return false;
   if (!begun) {
     begun = true;
     Begin();
     if (!IsActive()) return true;
   }
-  const float local = position - delay;
+  const double local = std::max(position - delay, 0.0);
   // A zero-length tween cannot loop: it finishes at once.
   const bool endless = loops < 0 && duration > 0;
   const int lastLoop = endless ? 0 : std::max(loops, 1) - 1;
-  if (!endless && local >= duration * static_cast<float>(lastLoop + 1)) {
+  if (!endless && local + TimeEpsilon >= static_cast<double>(duration) * (lastLoop + 1)) {
     ApplyLoopTime(duration, lastLoop);
     if (!IsActive()) return true;
     completed = true;
@@ -119,12 +125,12 @@ bool Tween::Goto(float time) {
     if (Callback callback = onComplete) callback();
     return true;
   }
-  const int loop = static_cast<int>(std::floor(local / duration));
-  ApplyLoopTime(local - static_cast<float>(loop) * duration, loop);
+  const int loop = static_cast<int>(std::floor((local + TimeEpsilon) / duration));
+  ApplyLoopTime(static_cast<float>(std::max(local - static_cast<double>(loop) * duration, 0.0)), loop);
   return !IsActive();
 }
 
-bool Tween::Advance(float seconds) {
+bool Tween::Advance(double seconds) {
   if (!IsActive()) return true;
   if (paused) return false;
   return Goto(position + seconds);

@@ -53,7 +53,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   int Loops() const { return loops; }
   // Delay plus every loop; a very large number for infinite loops.
   float FullDuration() const;
-  float Elapsed() const { return position; }  // seconds since it was started, delay included
+  float Elapsed() const { return static_cast<float>(position); }  // seconds since it started, delay included
   bool UsesUnscaledTime() const { return unscaled; }
   const void* TargetId() const { return targetId; }
   // True when the bound object or component is gone or being destroyed.
@@ -77,8 +77,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   friend class Sequence;
 
   // Moves to `time` seconds since its start; returns true once it has finished (and called back).
-  bool Goto(float time);
-  bool Advance(float seconds);
+  bool Goto(double time);
+  bool Advance(double seconds);
   // Sequences restart their children: the child goes back to before its first frame.
   void Rewind();
 
@@ -97,7 +97,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool hasObject = false;
   bool hasComponent = false;
 
-  float position = 0;  // seconds since start, delay included
+  double position = 0;  // seconds since start, delay included (double: frame steps add up exactly enough)
   bool begun = false;
   bool completed = false;
   bool killed = false;
