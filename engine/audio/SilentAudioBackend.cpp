@@ -42,7 +42,7 @@ void SilentAudioBackend::Resume(Voice voice) {
 
 void SilentAudioBackend::Stop(Voice voice) {
   auto found = voices.find(voice);
-  if (found == voices.end() || found->second.stopped) return;
+  if (found == voices.end() || !IsAlive(voice)) return;  // stopped already, or played to its end
   found->second.stopped = true;
   Note("stop", voice);
 }
