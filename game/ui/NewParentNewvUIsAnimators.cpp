@@ -19,6 +19,7 @@ namespace {
 template <typename T>
 void Play(GameObject& target, const void* id, typename engine::ValueTween<T>::Getter get,
           typename engine::ValueTween<T>::Setter set, T start, T end, const Info& info) {
+  if (info.delayTime <= 0) set(start);  // without a delay the start value shows in this frame already
   auto tween = std::make_shared<engine::ValueTween<T>>(std::move(get), std::move(set), end, info.AniTime);
   tween->From(start);
   tween->SetDelay(info.delayTime).SetTarget(id, &target);
