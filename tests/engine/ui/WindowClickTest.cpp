@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiRenderer.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace engine::testing {
+namespace {
+
+// A private X server for the test: Xvfb picks a free display and tells it through a pipe.
+class Xvfb {
+ public:
+  Xvfb() {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(pipeFds[0]);
+      const std::string fd = std::to_string(pipeFds[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1400x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeFds[0]);
+    if (!number.empty()) display = ":" + number;
+  }
+  ~Xvfb() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  std::string display;
+
+ private:
+  pid_t pid = -1;
+};
+
+class WindowClickTest : public UiFixture {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    server = std::make_unique<Xvfb>();
+    if (server->display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    const char* previous = std::getenv("DISPLAY");
+    if (previous) oldDisplay = previous;
+    setenv("DISPLAY", server->display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    UiFixture::SetUp();
+  }
+  void TearDown() override {
+    if (!server || server->display.empty()) return;
+    UiFixture::TearDown();
+    unsetenv("SDL_VIDEODRIVER");
+    if (oldDisplay.empty()) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", oldDisplay.c_str(), 1);
+    }
+    server.reset();
+  }
+  EngineOptions Options() override {
+    EngineOptions options = UiFixture::Options();
+    options.headless = false;
+    return options;
+  }
+
+  std::unique_ptr<Xvfb> server;
+  std::string oldDisplay;
+};
+
+void PushMouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.windowID = SDL_GetWindowID(Engine::Window());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(WindowClickTest, AWindowTakesMouseClicksOnAButton) {
+  ASSERT_NE(Engine::Window(), nullptr);
+  GameObject* canvas = MakeCanvas();
+  Image* image = MakeImage("Button_Start", canvas, {0, -300}, {400, 160}, {0.2f, 0.6f, 1, 1});
+  int clicks = 0;
+  image->gameObject().AddComponent<Button>()->OnClick().AddListener([&] { ++clicks; });
+  Engine::RunFrame();
+  ASSERT_NE(UiRenderer::WindowBackend(), nullptr);  // the frame was drawn into the window
+
+  // The button's centre in window coordinates (y from the top).
+  Canvas* c = canvas->GetComponent<Canvas>();
+  RectTransform* rect = image->rectTransform();
+  const Vec2 screen = c->WorldToScreen(rect->TransformPoint(rect->GetRect().Center()));
+  const int x = static_cast<int>(screen.x);
+  const int y = Screen::Height() - static_cast<int>(screen.y);
+  PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+  PushMouse(SDL_MOUSEBUTTONUP, x, y);
+  Engine::RunFrame();
+  EXPECT_EQ(clicks, 1);
+
+  // A click beside the button reaches nothing.
+  PushMouse(SDL_MOUSEBUTTONDOWN, 2, 2);
+  PushMouse(SDL_MOUSEBUTTONUP, 2, 2);
+  Engine::RunFrame();
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace engine::testing
