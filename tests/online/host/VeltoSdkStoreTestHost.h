@@ -63,6 +63,7 @@ class StoreHostFixture : public engine::testing::EngineFixture {
   // Frames of the fixed clock covering `seconds` of real time.
   void RunSeconds(double seconds);
 
+ public:
   // Loads the game's player data store from what is stored, so game data is ready.
   static void LoadGameData();
   // The diamond balance in the save document (0 when there is none).
@@ -70,6 +71,8 @@ class StoreHostFixture : public engine::testing::EngineFixture {
   // Texts of the toasts on screen or waiting, oldest first.
   static std::vector<std::string> ToastTexts();
   static void ClearToasts();
+
+ protected:
   // Telemetry properties of every result reported under `eventName`.
   std::vector<std::string> Reports(const std::string& eventName) const;
 
