@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+
 #include "engine/core/LogCapture.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
@@ -113,6 +117,26 @@ TEST_F(TemplateTest, CloneRebuildsAnObjectWithItsCurrentLayout) {
   LogCapture log;
   EXPECT_EQ(Template::Clone(*GameObject::CreateUI("Plain")), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "not made from a template"));
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// The example in docs/templates.md builds with the game's own sprites.
+TEST_F(UiFixture, TheDocumentedExampleBuilds) {
+  std::ifstream doc(NUMBLE_SOURCE_ASSETS "/../docs/templates.md");
+  const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+  const auto start = text.rfind("```json\n");
+  ASSERT_NE(start, std::string::npos);
+  const auto end = text.find("```", start + 8);
+  auto example = std::make_shared<Template>("docs/templates.md",
+                                            nlohmann::ordered_json::parse(text.substr(start + 8, end - start - 8)));
+  GameObject* popup = example->Instantiate(MakeCanvas());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->Find("Card/Button_Close/Text")->GetComponent<Text>()->GetText(), "Close");
 }
 
 }  // namespace
