@@ -17,6 +17,13 @@ std::vector<Canvas*>& EnabledList() {
   return *list;
 }
 
+bool InChain(const GameObject& ancestor, const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->Parent()) {
+    if (o == &ancestor) return true;
+  }
+  return false;
+}
+
 Canvas* EnabledCanvasOn(GameObject& object) {
   for (Canvas* c : object.GetComponents<Canvas>()) {
     if (c->Enabled()) return c;
@@ -119,8 +126,12 @@ void Canvas::PlaceRoot() {
   rect->localEuler = {};
   if (Camera* camera = EventCamera()) {
     const float k = scale * camera->WorldPerPixel();
-    const Vec3 eye = camera->transform().Position();
-    rect->localPosition = {eye.x, eye.y, eye.z + planeDistance};
+    // A camera inside the canvas (the UI root's own camera) moves with it: placing the canvas in front of
+    // it would chase it for ever, so the canvas stays where it is and only its scale follows.
+    if (!InChain(gameObject(), camera->gameObject())) {
+      const Vec3 eye = camera->transform().Position();
+      rect->localPosition = {eye.x, eye.y, eye.z + planeDistance};
+    }
     rect->localScale = {k, k, k};
   } else {
     rect->localPosition = {screen.x / 2, screen.y / 2, 0};

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -84,6 +86,30 @@ TEST_F(RaycastTest, CanvasWithoutReceiverTakesNoRays) {
   GameObject* canvas = MakeCanvas("Canvas", false);
   MakeImage("Image", canvas, {0, 0}, {100, 100});
   EXPECT_TRUE(NamesAt(ScreenOf({0, 0})).empty());
+}
+
+// The UI root as the page framework builds it: a camera canvas whose camera is its own child.
+TEST_F(RaycastTest, CameraCanvasConvertsScreenAndWorldThroughItsCamera) {
+  GameObject* root = MakeCanvas("UIRoot");
+  GameObject* cameraObject = GameObject::Create("UICamera", root);
+  cameraObject->transform().SetLocalPosition({0, 0, -100});
+  auto* camera = cameraObject->AddComponent<Camera>();
+  auto* canvas = root->GetComponent<Canvas>();
+  canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+  canvas->SetWorldCamera(camera);
+  Image* image = MakeImage("Cell", root, {200, 300}, {100, 100});
+  Engine::RunFrames(3);  // the root stays put frame after frame
+
+  const Vec2 screen{425, 702};  // canvas (200, 300) at scale 0.5 from the centre
+  EXPECT_EQ(NamesAt(screen), (Names{"Cell"}));
+  const Vec3 world = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
+  EXPECT_NEAR(world.x, image->transform().Position().x, 1e-4f);
+  EXPECT_NEAR(world.y, image->transform().Position().y, 1e-4f);
+  // Ten world units span the screen's height.
+  EXPECT_NEAR(camera->ScreenToWorldPoint({325, 1104, 0}).y - camera->ScreenToWorldPoint({325, 0, 0}).y, 10, 1e-4f);
+  const Vec2 back = canvas->WorldToScreen(image->transform().Position());
+  EXPECT_NEAR(back.x, screen.x, 1e-3f);
+  EXPECT_NEAR(back.y, screen.y, 1e-3f);
 }
 
 }  // namespace

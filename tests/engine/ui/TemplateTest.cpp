@@ -119,12 +119,6 @@ TEST_F(TemplateTest, CloneRebuildsAnObjectWithItsCurrentLayout) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "not made from a template"));
 }
 
-}  // namespace
-}  // namespace engine::testing
-
-namespace engine::testing {
-namespace {
-
 // The example in docs/templates.md builds with the game's own sprites.
 TEST_F(UiFixture, TheDocumentedExampleBuilds) {
   std::ifstream doc(NUMBLE_SOURCE_ASSETS "/../docs/templates.md");
