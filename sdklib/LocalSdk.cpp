@@ -107,6 +107,9 @@ LocalSdk::Settings LocalSdk::Current() const {
 
 void LocalSdk::Post(int delayMs, std::function<void(LocalSdk&)> task) {
   auto self = shared_from_this();
+  // Under the same lock as Close, so no task can be queued after Close has dropped this instance's tasks.
+  std::lock_guard lock(postMutex);
+  if (IsClosed()) return;
   SdkWorker::Library().Post(
       [self, task = std::move(task)] {
         if (!self->IsClosed()) task(*self);
@@ -508,8 +511,11 @@ Json LocalSdk::State() {
 }
 
 void LocalSdk::Close() {
-  closed = true;
-  SdkWorker::Library().Drop(this);
+  {
+    std::lock_guard lock(postMutex);
+    closed = true;
+    SdkWorker::Library().Drop(this);
+  }
   std::lock_guard lock(activeMutex);
   if (activeInstance.lock().get() == this) activeInstance.reset();
 }

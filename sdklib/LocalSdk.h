@@ -117,6 +117,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   std::shared_ptr<engine::InteropObject> activity;
   std::shared_ptr<PurchaseDecider> decider;
 
+  std::mutex postMutex;  // orders Post against Close
   EventSink events;
   SnapshotLink snapshots;
   std::atomic<bool> closed{false};
