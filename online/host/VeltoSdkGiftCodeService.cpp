@@ -7,6 +7,7 @@
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkCloud.h"
 #include "online/host/VeltoSdkDiagnostics.h"
+#include "online/host/VeltoSdkHostEvents.h"
 #include "online/host/VeltoSdkLog.h"
 #include "online/host/VeltoSdkRewards.h"
 #include "online/host/VeltoSdkSaveData.h"
@@ -111,19 +112,11 @@ void VeltoSdkGiftCodeService::ResetSessionState() {
 void VeltoSdkGiftCodeService::SetBusy(bool value) {
   if (busy == value) return;
   busy = value;
-  try {
-    BusyChanged.Invoke(value);
-  } catch (const std::exception& e) {
-    VeltoSdkLog::Error(std::string("gift busy handler failed: ") + e.what());
-  }
+  VeltoSdkHostEvents::RaiseLogged(BusyChanged, "gift busy handler failed: ", value);
 }
 
 void VeltoSdkGiftCodeService::RaiseCompleted(VeltoSdkGiftOutcome outcome) {
-  try {
-    Completed.Invoke(outcome);
-  } catch (const std::exception& e) {
-    VeltoSdkLog::Error(std::string("gift completed handler failed: ") + e.what());
-  }
+  VeltoSdkHostEvents::RaiseLogged(Completed, "gift completed handler failed: ", outcome);
 }
 
 bool VeltoSdkGiftCodeService::Submit(std::string_view rawCode) {

@@ -7,6 +7,7 @@
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkCloud.h"
 #include "online/host/VeltoSdkDiagnostics.h"
+#include "online/host/VeltoSdkHostEvents.h"
 #include "online/host/VeltoSdkLog.h"
 #include "online/host/VeltoSdkRewards.h"
 #include "online/host/VeltoSdkSaveData.h"
@@ -56,11 +57,7 @@ void VeltoSdkPurchaseService::Shutdown() {
 void VeltoSdkPurchaseService::SetBusy(bool value) {
   if (busy == value) return;
   busy = value;
-  try {
-    BusyChanged.Invoke(value);
-  } catch (const std::exception& e) {
-    VeltoSdkLog::Error(std::string("purchase busy handler failed: ") + e.what());
-  }
+  VeltoSdkHostEvents::RaiseLogged(BusyChanged, "purchase busy handler failed: ", value);
 }
 
 bool VeltoSdkPurchaseService::BeginPurchase(const VeltoSdkStoreEntry* entry) {

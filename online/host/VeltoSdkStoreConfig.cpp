@@ -12,6 +12,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkDiagnostics.h"
+#include "online/host/VeltoSdkHostEvents.h"
 #include "online/host/VeltoSdkLog.h"
 #include "online/host/VeltoSdkResponseEnvelope.h"
 #include "online/host/VeltoSdkRewards.h"
@@ -192,11 +193,7 @@ bool VeltoSdkStoreConfig::TryApply(const std::string& businessJson, std::string_
   acceptedRevision = revision;
   acceptedJson = businessJson;
   source = std::string(origin);
-  try {
-    Changed.Invoke();
-  } catch (const std::exception& e) {
-    VeltoSdkLog::Error(std::string("store config change handler failed: ") + e.what());
-  }
+  VeltoSdkHostEvents::RaiseLogged(Changed, "store config change handler failed: ");
   return true;
 }
 

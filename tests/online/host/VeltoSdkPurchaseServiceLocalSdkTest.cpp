@@ -10,16 +10,9 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/platform/AppContext.h"
-#include "engine/platform/InteropRegistry.h"
-#include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/ui/GameToast.h"
-#include "online/binding/MainThreadDispatcher.h"
-#include "online/binding/VeltoSdkClient.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkGiftCodeService.h"
-#include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkStoreConfig.h"
 #include "online/host/VeltoSdkToast.h"
 #include "online/host/VeltoSdkWallet.h"
@@ -32,29 +25,23 @@ namespace {
 
 using ::testing::Contains;
 
-class StoreOverLocalSdk : public engine::testing::EngineFixture {
+// The services over the real local library, which answers on its own thread.
+class StoreOverLocalSdk : public testing::StoreHostFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    VeltoSDK::MainThreadDispatcher::ResetForTesting();
-    VeltoSdkBridge::ResetForTesting();
-    VeltoSDK::VeltoSdkClient::ResetForColdStart();
+  void RegisterPlatform() override {
     velto_local::SdkControls::Reset();
     velto_local::SdkControls::Update([](auto& o) {
       o.latencyMs = 0;
       o.redeemLatencyMs = 0;
     });
     velto_local::RegisterPlatformBridge();
-    VeltoSdkBridge::EnsureDispatcher();
-
-    runner = engine::GameObject::Create("VeltoSdkHost")->AddComponent<testing::TestRunner>();
-    VeltoSdkStoreConfig::ResetInMemory();
-    VeltoSdkStoreConfig::AttachRunner(runner);
+  }
+  void StartSession() override {
     VeltoSdkGiftCodeService::AttachRunner(runner);
     VeltoSdkPurchaseService::Initialize();
     VeltoSdkGiftCodeService::Initialize();
     VeltoSdkWallet::CurrencyGranted.Subscribe([](std::int64_t amount) { VeltoSdkToast::CurrencyGain(amount); });
-    readyToken = VeltoSdkBridge::EventReceived.Subscribe([](const std::string& name, const std::string&) {
+    VeltoSdkBridge::EventReceived.Subscribe([](const std::string& name, const std::string&) {
       if (name == "BootstrapReady") VeltoSdkBridge::SetReady(true);
     });
     VeltoSdkGiftCodeService::Completed.Subscribe([this](VeltoSdkGiftOutcome o) { outcomes.push_back(o); });
@@ -67,28 +54,11 @@ class StoreOverLocalSdk : public engine::testing::EngineFixture {
     ASSERT_TRUE(VeltoSdkBridge::InstallBuiltinUi());
     VeltoSdkBridge::Bootstrap();
     ASSERT_TRUE(PumpUntil([] { return VeltoSdkBridge::IsReady(); }));
-    NewGamesPlayersPrefsManagers::Instance().Init();
+    LoadGameData();
   }
-
   void TearDown() override {
-    VeltoSdkPurchaseService::Shutdown();
-    VeltoSdkGiftCodeService::Shutdown();
-    VeltoSdkGiftCodeService::ResetSessionState();
-    VeltoSdkGiftCodeService::AttachRunner(nullptr);
-    VeltoSdkGiftCodeService::Completed.Clear();
-    VeltoSdkStoreConfig::ResetInMemory();
-    VeltoSdkStoreConfig::AttachRunner(nullptr);
-    VeltoSdkWallet::WalletChanged.Clear();
-    VeltoSdkWallet::CurrencyGranted.Clear();
-    VeltoSdkBridge::EventReceived.Clear();
-    NewGamesPlayersPrefsManagers::ResetInstance();
-    VeltoSdkSaveData::ClearCachedManager();
-    VeltoSdkBridge::ResetForTesting();
-    VeltoSDK::VeltoSdkClient::ResetForColdStart();
-    engine::InteropRegistry::Unregister(velto_local::VeltoSdkPlatformBridge::ClassName);
+    StoreHostFixture::TearDown();
     velto_local::SdkControls::Reset();
-    EngineFixture::TearDown();
-    VeltoSDK::MainThreadDispatcher::ResetForTesting();
   }
 
   // Runs frames until `done`, giving the library's thread a moment between frames; false after 5 s.
@@ -106,8 +76,6 @@ class StoreOverLocalSdk : public engine::testing::EngineFixture {
     return VeltoSdkGiftCodeService::Submit(code) && PumpUntil([&] { return outcomes.size() > before; });
   }
 
-  engine::Component* runner = nullptr;
-  engine::Event<const std::string&, const std::string&>::Token readyToken = 0;
   std::vector<VeltoSdkGiftOutcome> outcomes;
 };
 
@@ -118,19 +86,19 @@ TEST_F(StoreOverLocalSdk, CatalogPurchaseAndGiftCodes) {
   EXPECT_EQ(VeltoSdkStoreConfig::Revision(), 1);
   EXPECT_EQ(VeltoSdkStoreConfig::Current().size(), 6u);
 
-  const std::int64_t start = testing::StoreHostFixture::Balance();
+  const std::int64_t start = Balance();
   std::optional<VeltoSdkStoreEntry> entry;
   ASSERT_TRUE(VeltoSdkStoreConfig::TryGetEntry("kestrix_numble_diamonds_300", entry));
   ASSERT_TRUE(VeltoSdkPurchaseService::BeginPurchase(&*entry));
   ASSERT_TRUE(PumpUntil([] { return !VeltoSdkPurchaseService::IsBusy(); }));
-  ASSERT_TRUE(PumpUntil([&] { return testing::StoreHostFixture::Balance() == start + 300; }));
-  EXPECT_THAT(testing::StoreHostFixture::ToastTexts(), Contains("Payment successful"));
-  EXPECT_THAT(testing::StoreHostFixture::ToastTexts(), Contains("coin +300"));
+  ASSERT_TRUE(PumpUntil([&] { return Balance() == start + 300; }));
+  EXPECT_THAT(ToastTexts(), Contains("Payment successful"));
+  EXPECT_THAT(ToastTexts(), Contains("coin +300"));
 
   GameToast::HideAll();
   ASSERT_TRUE(Redeem("  NUMBLE100 "));
   EXPECT_EQ(outcomes.back(), VeltoSdkGiftOutcome::Success);
-  EXPECT_EQ(testing::StoreHostFixture::Balance(), start + 400);
+  EXPECT_EQ(Balance(), start + 400);
   struct Case {
     const char* code;
     const char* toast;
@@ -143,9 +111,9 @@ TEST_F(StoreOverLocalSdk, CatalogPurchaseAndGiftCodes) {
     GameToast::HideAll();
     ASSERT_TRUE(Redeem(c.code));
     EXPECT_EQ(outcomes.back(), VeltoSdkGiftOutcome::Failure);
-    EXPECT_THAT(testing::StoreHostFixture::ToastTexts(), Contains(c.toast));
+    EXPECT_THAT(ToastTexts(), Contains(c.toast));
   }
-  EXPECT_EQ(testing::StoreHostFixture::Balance(), start + 400);
+  EXPECT_EQ(Balance(), start + 400);
 }
 
 }  // namespace

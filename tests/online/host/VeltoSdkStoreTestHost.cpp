@@ -82,17 +82,24 @@ void StoreHostFixture::SetUp() {
   VeltoSDK::MainThreadDispatcher::ResetForTesting();
   VeltoSdkBridge::ResetForTesting();
   VeltoSDK::VeltoSdkClient::ResetForColdStart();
-  const std::shared_ptr<FakePlatformState> state = platform;
-  engine::InteropRegistry::Register(VeltoSDK::VeltoSdkClient::BridgeClass,
-                                    [state] { return std::make_shared<FakePlatformBridge>(state); });
+  RegisterPlatform();
   VeltoSdkBridge::EnsureDispatcher();
-  ASSERT_TRUE(VeltoSdkBridge::Initialize("{}"));
-  VeltoSdkBridge::AttachEventPump();
-  VeltoSdkBridge::SetReady(true);
-
   runner = engine::GameObject::Create("VeltoSdkHost")->AddComponent<TestRunner>();
   VeltoSdkStoreConfig::ResetInMemory();
   VeltoSdkStoreConfig::AttachRunner(runner);
+  StartSession();
+}
+
+void StoreHostFixture::RegisterPlatform() {
+  const std::shared_ptr<FakePlatformState> state = platform;
+  engine::InteropRegistry::Register(VeltoSDK::VeltoSdkClient::BridgeClass,
+                                    [state] { return std::make_shared<FakePlatformBridge>(state); });
+}
+
+void StoreHostFixture::StartSession() {
+  ASSERT_TRUE(VeltoSdkBridge::Initialize("{}"));
+  VeltoSdkBridge::AttachEventPump();
+  VeltoSdkBridge::SetReady(true);
 }
 
 void StoreHostFixture::TearDown() {

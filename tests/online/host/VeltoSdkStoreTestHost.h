@@ -54,6 +54,10 @@ class StoreHostFixture : public engine::testing::EngineFixture {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Puts the platform library under the bridge's class name: the fake one by default.
+  virtual void RegisterPlatform();
+  // Initialises the SDK and makes the session ready.
+  virtual void StartSession();
 
   // Delivers an SDK event the way the library does (through the main-thread queue) and runs one frame.
   void Deliver(const std::string& eventName, const std::string& payloadJson);
