@@ -23,8 +23,18 @@ std::string& ConfiguredPattern() {
   return pattern;
 }
 
+bool StartFontconfig() {
+  static const bool started = [] {
+    if (!FcInit()) return false;
+    // Fontconfig keeps its configuration until told otherwise; nothing uses it after exit.
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
+  return started;
+}
+
 std::string Match(const std::string& pattern) {
-  if (!FcInit()) return "";
+  if (!StartFontconfig()) return "";
   FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
   if (!p) return "";
   FcConfigSubstitute(nullptr, p, FcMatchPattern);
@@ -60,23 +70,24 @@ std::string Fonts::Resolve(std::string_view patternOrPath) {
 }
 
 TTF_Font* Fonts::Open(const std::string& file, int pixelSize) {
-  static std::map<std::pair<std::string, int>, TTF_Font*> open;
-  static std::set<std::string> failed;
+  // Never freed: fonts stay open for the process, reachable to the end.
+  static auto* open = new std::map<std::pair<std::string, int>, TTF_Font*>();
+  static auto* failed = new std::set<std::string>();
   if (file.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, 1, 2048);
   const auto key = std::make_pair(file, pixelSize);
-  auto found = open.find(key);
-  if (found != open.end()) return found->second;
+  auto found = open->find(key);
+  if (found != open->end()) return found->second;
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Error(std::string("[UI] SDL_ttf cannot start: ") + TTF_GetError());
     return nullptr;
   }
   TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
   if (!font) {
-    if (failed.insert(file).second) Log::Error("[UI] cannot open font " + file + ": " + TTF_GetError());
+    if (failed->insert(file).second) Log::Error("[UI] cannot open font " + file + ": " + TTF_GetError());
     return nullptr;
   }
-  open[key] = font;
+  (*open)[key] = font;
   return font;
 }
 
