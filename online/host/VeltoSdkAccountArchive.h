@@ -1,0 +1,65 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace Brambly::Sdk {
+
+// Per-account records beside the one active save document: for each account the ledgers that make grants
+// idempotent (processed transactions, purchase intents, redeem receipts) and, where it held real progress,
+// a copy of that account's save. A save owned by one account is never shown to, or changed for, another.
+// Stored as one JSON object under ArchivePrefsKey, keyed by HashAccount. Main thread only; every entry
+// point catches its errors, logs them and returns false.
+class VeltoSdkAccountArchive {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  static constexpr const char* ArchivePrefsKey = "SdkAccountArchives";
+  static constexpr int MaxArchivedAccounts = 4;
+  static constexpr const char* KeyAccount = "a";
+  static constexpr const char* KeyTime = "t";  // milliseconds since the Unix epoch (UTC)
+  static constexpr const char* KeySave = "save";
+  static constexpr const char* KeyTx = "tx";
+  static constexpr const char* KeyIntents = "pi";
+  static constexpr const char* KeyReceipts = "rr";
+
+  // Moves the account's ledgers (and nothing else) into its entry; the logout calls it before the save is
+  // cleared. An empty id means the active save's owner. True when the archive was written.
+  static bool ArchiveFacts(const std::string& accountId);
+  // Makes the active save belong to `accountId`: a foreign save is archived and cleared, this account's
+  // archived save is restored when the active one holds nothing, its archived ledgers are merged back in.
+  static bool PrepareForAccount(const std::string& accountId);
+  // Stamps the owner and merges the ledgers once more after the game has loaded its data.
+  static bool OnGameDataInitialized();
+
+  // SHA-256 of the UTF-8 bytes as 64 lower-case hex digits.
+  static std::string HashAccount(std::string_view accountId);
+  // Merges an entry's ledgers into `active`; true when `active` changed.
+  static bool MergeFacts(Json& active, const Json& entry);
+  // "applied" 3, "rejected" 2, anything else 1.
+  static int ReceiptRank(const Json& record);
+
+  static Json LoadArchiveStore();
+  static bool SaveArchiveStore(Json& store);
+
+ private:
+  static void PruneArchiveStore(Json& store);
+  static Json& GetOrCreateEntry(Json& store, std::string_view accountId);
+  static bool HasFacts(const Json& entry);
+  static void CopyFacts(const Json& document, Json& entry);
+  static std::optional<Json> ReadActiveRoot(std::string_view origin);
+  static std::optional<Json> TryReadArchivedSave(const Json* entry);
+  static bool HasRealData(const Json& document);
+  static void ArchiveSave(const std::string& accountId, const Json& document);
+  static void ClearActiveSave();
+  static bool WriteActive(const Json& document);
+  static bool MergeProcessed(Json& active, const Json& entry);
+  static bool MergeIntents(Json& active, const Json& entry);
+  static bool MergeReceipts(Json& active, const Json& entry);
+  static bool PrepareUnchecked(const std::string& accountId);
+  static bool MergeAfterInitialization(const std::string& accountId);
+};
+
+}  // namespace Brambly::Sdk

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class PackagedRead;
+}
+
+namespace Brambly::Sdk {
+
+// The online-services host object: one persistent component for the life of the application. It wires the
+// host services together, boots the SDK from its packaged configuration, reacts to the SDK's start-up
+// events, raises Ready when the signed-in account's save is prepared, forwards pause, resume and quit, and
+// rebuilds the whole game in place after a logout when the application cannot be restarted.
+// Main thread only.
+class VeltoSdkBootstrap : public engine::Component {
+ public:
+  static constexpr float ConfigLoadTimeoutSeconds = 30;  // real seconds
+  static constexpr float ReceiptRecoveryWaitSeconds = 10;  // real seconds
+  static constexpr const char* ObjectName = "VeltoSdkHost";
+  static constexpr const char* ConfigRelativePath = "config/vtsdk_direct_config.json";
+  static constexpr const char* ConfigUnavailableText = "Unable to load online service settings. Please retry.";
+  static constexpr const char* StartFailedText = "Unable to start online services. Please retry.";
+
+  // Raised each time the SDK reports an account ready, after its save has been prepared.
+  static inline engine::Event<> Ready;
+
+  // Starts a packaged read; tests swap it for one whose read never finishes. Null restores the default.
+  using ConfigReadStarter = std::function<std::shared_ptr<engine::PackagedRead>(std::string_view relativePath)>;
+  static void SetConfigReadStarter(ConfigReadStarter starter);
+
+  // The engine's after-first-scene-load hook.
+  static void AutoStart();
+  // The registered host object; else one found in the scenes; else a new persistent "VeltoSdkHost".
+  static VeltoSdkBootstrap& EnsureInstance();
+  static VeltoSdkBootstrap* Instance() { return instance; }
+
+  static void RetryBoot();
+  // Readiness off, every root of the active scene deactivated, tweens killed uncompleted, timers cleared.
+  static void SuspendGameForLogout();
+  // Releases everything the old account left in the game, reloads the scene and boots again.
+  static void RebuildAfterLogout();
+
+  const std::string& LastInitErrorCode() const { return lastInitErrorCode; }
+  std::int32_t AttemptGeneration() const { return attemptGeneration; }
+  bool IsSubscribing() const { return subscribing; }
+  // True while a boot or rebuild routine of this object has not ended.
+  bool IsBooting() const { return booting; }
+
+ protected:
+  void OnCreate() override;
+  void Start() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Routine BootRoutine();
+  engine::Routine ReadConfig(std::optional<std::string>& result);
+  engine::Routine RecoverReceiptsWhenLoaded(std::int32_t generation);
+  engine::Routine RebuildRoutine();
+  // Shows the error panel with `message` and RetryBoot as its retry action; ends the attempt.
+  void FailBoot(const std::string& message);
+  void StartBoot();
+  void OnSdkEvent(const std::string& eventName, const std::string& payloadJson);
+  void HandleReady(const std::string& payloadJson);
+  static void ReleaseGameForRebuild();
+  static void InitializeServices();
+
+  static inline VeltoSdkBootstrap* instance = nullptr;
+  static inline ConfigReadStarter configReadStarter;
+
+  std::string lastInitErrorCode;     // from the last failed OnInitResult of this attempt
+  std::int32_t attemptGeneration = 0;  // session generation of the current boot attempt
+  bool subscribing = false;          // a boot attempt is between its start and its end
+  bool booting = false;
+  bool registered = false;           // this object is the registered instance
+  std::uint64_t sdkEventToken = 0;
+  std::uint64_t currencyToken = 0;
+};
+
+}  // namespace Brambly::Sdk
