@@ -5,10 +5,14 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "game/core/NewCardController.h"
 #include "game/core/NewGamesDatas.h"
+#include "game/core/NewGamesEntitysManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
 #include "game/core/NewGamesStaticsDatasManagers.h"
+#include "game/core/NewvMergesItemControllers.h"
+#include "game/core/NewvMergesRaycasts.h"
 #include "game/ui/NewvPlatsformUtils.h"
 
 namespace {
@@ -114,4 +118,52 @@ void NewGamesManagers::GetNewGamesDatas() {
   prefs.SetTokenNotificationsReady(true);
   NewGamesDatas::Level = prefs.GetIntData(Prefs::PlayerLevel);
   NewGamesDatas::Exp = prefs.GetIntData(Prefs::PlayerExp);
+}
+
+bool NewGamesManagers::DetectionCourse(const NewvMergesRaycasts* mergeObj) const {
+  if (!mergeObj || !isCourse) return true;
+  const auto cell = mergeObj->Cell();
+  if (!cell) return false;
+  const int guidedColumn = CourseStep == 1 ? 1 : CourseStep == 2 ? 2 : -1;
+  return cell->ColumnIndex == guidedColumn && cell->LineIndex == 2;
+}
+
+void NewGamesManagers::ClearMergeItems() {
+  const Board board = std::move(NewvMergesItemControllerss);
+  NewvMergesItemControllerss.clear();
+  for (const auto& column : board) {
+    for (const auto& cell : column) NewGamesEntitysManagers::Instance().RecoveryEntity(cell);
+  }
+}
+
+void NewGamesManagers::ClearCards() {
+  const Hand hand = std::move(NewCardControllers);
+  NewCardControllers.clear();
+  for (const auto& card : hand) NewGamesEntitysManagers::Instance().RecoveryEntity(card);
+}
+
+void NewGamesManagers::SaveMergeNumber() const {
+  std::vector<std::vector<int>> columns;
+  for (const auto& column : NewvMergesItemControllerss) {
+    std::vector<int> numbers;
+    for (const auto& cell : column) numbers.push_back(cell->Number);
+    columns.push_back(std::move(numbers));
+  }
+  Prefs::Instance().SaveMergeNumberInfo(columns);
+}
+
+void NewGamesManagers::SaveCardNumber() const {
+  std::vector<int> values;
+  for (const auto& card : NewCardControllers) values.push_back(card->Number);
+  Prefs::Instance().SaveCardNumberInfo(values);
+}
+
+void NewGamesManagers::SaveDiamondMerge() const {
+  std::vector<NewDiamondsMergeDatas> diamonds;
+  for (const auto& column : NewvMergesItemControllerss) {
+    for (const auto& cell : column) {
+      if (cell->isDiamond) diamonds.push_back({cell->ColumnIndex, cell->LineIndex});
+    }
+  }
+  Prefs::Instance().SaveDiamondInfo(diamonds);
 }

@@ -72,6 +72,18 @@ class NewGamesManagers : public Singletion<NewGamesManagers> {
   // for the level, as at the last level.
   static float LevelProgress();
 
+  // Whether a card may go onto this drop target: any target outside the tutorial; in it only the guided
+  // cell of the step, (1, 2) then (2, 2). A null target is always accepted (nothing is under the card).
+  bool DetectionCourse(const NewvMergesRaycasts* mergeObj) const;
+
+  // Recycles every cell / card and empties the board / hand.
+  void ClearMergeItems();
+  void ClearCards();
+  // Writes the board's numbers, the hand's values and the board diamonds into the save document.
+  void SaveMergeNumber() const;
+  void SaveCardNumber() const;
+  void SaveDiamondMerge() const;
+
   // Copies the player's stored values into NewGamesDatas and enables the diamond-gain toast.
   void GetNewGamesDatas();
 };

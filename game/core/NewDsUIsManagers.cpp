@@ -1,0 +1,59 @@
+#include "game/core/NewDsUIsManagers.h"
+
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Sprites.h"
+
+namespace {
+
+std::string TwoDigits(int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", number);
+  return digits;
+}
+
+}  // namespace
+
+NewDsUIsManagers::NewDsUIsManagers() { pathDictionary[NumberIcon] = "Sprites/Box/Tile_Number"; }
+
+std::string NewDsUIsManagers::NumberSpriteName(int number) { return "Num_" + TwoDigits(number); }
+std::string NewDsUIsManagers::NumberHighlightSpriteName(int number) { return "NumHighlight_" + TwoDigits(number); }
+
+void NewDsUIsManagers::LoadSprite() {
+  if (hasLoaded) return;
+  hasLoaded = true;
+  for (const auto& [group, path] : pathDictionary) {
+    if (spriteDictionary.contains(group)) continue;
+    SpriteMap sprites;
+    for (const auto& sprite : engine::Sprites::LoadAll(path)) {
+      if (!sprites.emplace(sprite->Name(), sprite).second) {
+        engine::Log::Info("dySpriteDic中已经存在：" + sprite->Name() + "这个Key了");
+      }
+    }
+    spriteDictionary.emplace(group, std::move(sprites));
+  }
+}
+
+void NewDsUIsManagers::ClearSpriteDic() {
+  spriteDictionary.clear();
+  hasLoaded = false;
+}
+
+std::shared_ptr<engine::Sprite> NewDsUIsManagers::BaseNameAndTypeGetSprite(const std::string& typeName,
+                                                                           const std::string& spriteName) {
+  if (spriteDictionary.size() != pathDictionary.size()) {
+    ClearSpriteDic();
+    LoadSprite();
+  }
+  const SpriteMap* sprites = BaseTypeGetSpriteDic(typeName);
+  if (!sprites) return nullptr;
+  const auto found = sprites->find(spriteName);
+  return found == sprites->end() ? nullptr : found->second;
+}
+
+const NewDsUIsManagers::SpriteMap* NewDsUIsManagers::BaseTypeGetSpriteDic(const std::string& typeName) const {
+  const auto found = spriteDictionary.find(typeName);
+  return found == spriteDictionary.end() ? nullptr : &found->second;
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/NewParentObjectPool.h"
+
+namespace engine {
+class GameObject;
+class Template;
+}  // namespace engine
+
+// The pools of the game page's visual objects, one per template under "Prefabs". Before LoadAllTemplates
+// and after ClearAll there is no pool: a Create gives nothing and a Recover destroys the object.
+class NewGamesPoolsManagers {
+ public:
+  using Pool = std::unique_ptr<NewParentObjectPool>;
+  using TemplatePtr = std::shared_ptr<const engine::Template>;
+
+  static void LoadAllTemplates();
+  static Pool GeneratePool(TemplatePtr _go, int _initSize, int _reallocSize, int _maxSize);
+  static void ClearAll();
+
+  static engine::GameObject* CreateMergeItem(engine::GameObject* _parent) { return Take(MergeItemPool, _parent); }
+  static engine::GameObject* CreateCard(engine::GameObject* _parent) { return Take(CardPool, _parent); }
+  static engine::GameObject* CreateScore(engine::GameObject* _parent) { return Take(ScorePool, _parent); }
+  static engine::GameObject* CreateMergeEffect(engine::GameObject* _parent) { return Take(MergeEffectPool, _parent); }
+  static engine::GameObject* CreateMergeStar(engine::GameObject* _parent) { return Take(MergeStarPool, _parent); }
+  static engine::GameObject* CreateHammer(engine::GameObject* _parent) { return Take(HammerPool, _parent); }
+  static engine::GameObject* CreateRainbow(engine::GameObject* _parent) { return Take(RainbowPool, _parent); }
+  static engine::GameObject* CreateDiamond(engine::GameObject* _parent) { return Take(DiamondPool, _parent); }
+  static engine::GameObject* CreateEliminate(engine::GameObject* _parent) { return Take(EliminatePool, _parent); }
+
+  static void RecoverMergeItem(engine::GameObject* obj) { Give(MergeItemPool, obj); }
+  static void RecoverCard(engine::GameObject* obj) { Give(CardPool, obj); }
+  static void RecoverScore(engine::GameObject* obj) { Give(ScorePool, obj); }
+  static void RecoverMergeEffect(engine::GameObject* obj) { Give(MergeEffectPool, obj); }
+  static void RecoverMergeStar(engine::GameObject* obj) { Give(MergeStarPool, obj); }
+  static void RecoverHammer(engine::GameObject* obj) { Give(HammerPool, obj); }
+  static void RecoverRainbow(engine::GameObject* obj) { Give(RainbowPool, obj); }
+  static void RecoverDiamond(engine::GameObject* obj) { Give(DiamondPool, obj); }
+  static void RecoverEliminate(engine::GameObject* obj) { Give(EliminatePool, obj); }
+
+  static inline Pool MergeItemPool;
+  static inline Pool CardPool;
+  static inline Pool ScorePool;
+  static inline Pool MergeEffectPool;
+  static inline Pool MergeStarPool;
+  static inline Pool HammerPool;
+  static inline Pool RainbowPool;
+  static inline Pool DiamondPool;
+  static inline Pool EliminatePool;
+
+  static inline TemplatePtr mergeItemPre;
+  static inline TemplatePtr cardPre;
+  static inline TemplatePtr scorePre;
+  static inline TemplatePtr mergeEffectPre;
+  static inline TemplatePtr mergeStarPre;
+  static inline TemplatePtr hammerPre;
+  static inline TemplatePtr rainbowPre;
+  static inline TemplatePtr diamondPre;
+  static inline TemplatePtr eliminatePre;
+
+  // Effect pools by effect id; nothing in the game fills them, ClearAll empties them.
+  static inline std::map<int, Pool> EffectPoolDic;
+  static inline std::vector<TemplatePtr> effectPreList;
+
+ private:
+  // Loads "Prefabs/<name>" into `pre` and makes its pool; a missing template leaves no pool (logged).
+  static void Load(const char* name, TemplatePtr& pre, Pool& pool, int initial, int growth, int maximum);
+  static engine::GameObject* Take(const Pool& pool, engine::GameObject* parent);
+  static void Give(const Pool& pool, engine::GameObject* obj);
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include "game/core/NewParentGState.h"
+
+// A game in play: prepares a new or a resumed game and shows the game page.
+class NewGamesStateRuns : public NewParentGState {
+ public:
+  NewGamesStateRuns() : NewParentGState(NewGamesStatesEnums::Run) {}
+  void EnterState() override;
+  void UpdateState() override {}
+  void OnAppPause(bool) override {}
+
+ private:
+  static void StartNewGame();
+  static void ResumeSavedGame();
+};

@@ -1,0 +1,445 @@
+#include "game/core/NewvsUIsGamesRuns.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/NewCardController.h"
+#include "game/core/NewDiamondsController.h"
+#include "game/core/NewGamesDatas.h"
+#include "game/core/NewGamesEntitysManagers.h"
+#include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "game/core/NewGamesPoolsManagers.h"
+#include "game/core/NewGamesStaticsDatas.h"
+#include "game/core/NewGamesStatesManagers.h"
+#include "game/core/NewvMergesItemControllers.h"
+#include "game/core/NewvUIsAttentionsPulses.h"
+#include "game/screens/NewvUIsGamesLeveslUps.h"
+#include "game/screens/NewvUIsGamesMasks.h"
+#include "game/screens/NewvUIsGamesPauses.h"
+#include "game/screens/NewvsUIsGameShops.h"
+#include "game/screens/NewvsUIsGamesResurrections.h"
+#include "game/screens/NewvsUIsGamesTipss.h"
+#include "game/ui/GameAudio.h"
+#include "game/ui/NewvPlatsformUtils.h"
+#include "game/ui/NewvTimesReckons.h"
+#include "game/ui/NewvTimesReckonsManager.h"
+#include "game/ui/NewvsUIsManagers.h"
+
+using engine::GameObject;
+using Prefs = NewGamesPlayersPrefsManagers;
+using Statics = NewGamesStaticsDatas;
+
+namespace {
+
+NewGamesManagers& Game() { return NewGamesManagers::Instance(); }
+
+void SetNumber(const engine::Handle<engine::Text>& text, int value) {
+  if (engine::Text* t = text.Get()) t->SetText(std::to_string(value));
+}
+
+}  // namespace
+
+NewvsUIsGamesRuns::NewvsUIsGamesRuns()
+    : NewParentUIPage(NewvsUIsPagesTypes::Normal, NewvsUIsPagesModes::HideOther, NewvsUIsPagesColliders::None),
+      boards(*this),
+      hands(*this) {}
+
+template <typename T>
+T* NewvsUIsGamesRuns::Widget(const char* path) const {
+  GameObject* root = pageObject.Get();
+  GameObject* found = root ? root->Find(path) : nullptr;
+  return found ? found->GetComponent<T>() : nullptr;
+}
+
+engine::RectTransform* NewvsUIsGamesRuns::MergeFrame() const {
+  GameObject* frame = mergeFrame.Get();
+  return frame ? frame->rectTransform() : nullptr;
+}
+
+void NewvsUIsGamesRuns::OnCreate() {
+  GameObject* root = pageObject.Get();
+  curLevelText = Widget<engine::Text>("Anchors_Up/Level/Text_LevelNow");
+  nextLevelText = Widget<engine::Text>("Anchors_Up/Level/Text_LevelNext");
+  levelBar = Widget<engine::Image>("Anchors_Up/Level/Image_ProgressBar");
+  maxScoreText = Widget<engine::Text>("Anchors_Up/Text_MaxScore");
+  curScoreText = Widget<engine::Text>("Anchors_Up/Text_Score");
+  tokenText = Widget<engine::Text>("Anchors_UpRight/Diamond/Text_Num");
+  pauseBtn = Widget<engine::Button>("Anchors_Up/Button_Pause");
+  deleteBtn = Widget<engine::Button>("Anchors_Center/Button_Delect");
+  fillBtn = Widget<engine::Button>("Anchors_Right/Button_FillUp");
+  tokenBtn = Widget<engine::Button>("Anchors_UpRight/Diamond/Button_Buy");
+  hammerBtn = Widget<engine::Button>("Anchors_Right/Button_Hammer");
+  hammerAni = Widget<NewvUIsAttentionsPulses>("Anchors_Right/Button_Hammer/Button_Image");
+  rainbowBtn = Widget<engine::Button>("Anchors_Right/Button_Rainbow");
+  rainbowAni = Widget<NewvUIsAttentionsPulses>("Anchors_Right/Button_Rainbow/Button_Image");
+  diamondIcon = root->Find("Anchors_UpRight/Diamond/Static_Image_Diamond");
+  mergeFrame = root->Find("Anchors_Center/MergeFrame");
+  cardFrame = root->Find("Anchors_Center/CardFrame");
+  mergeEffectFrame = root->Find("Anchors_Center/MergeEffectFrame");
+  BindButtons();
+  if (auto* price = Widget<engine::Text>("Anchors_Right/Button_Hammer/Button_Image/Text_DiamondNum")) {
+    price->SetText(std::to_string(Statics::HammerPrice));
+  }
+  if (auto* price = Widget<engine::Text>("Anchors_Right/Button_Rainbow/Button_Image/Text_DiamondNum")) {
+    price->SetText(std::to_string(Statics::RainbowPrice));
+  }
+}
+
+void NewvsUIsGamesRuns::BindButtons() {
+  auto bind = [this](const engine::Handle<engine::Button>& button, Action action) {
+    if (engine::Button* b = button.Get()) {
+      b->OnClick().AddListener("NewvsUIsGamesRuns", [weak = weak_from_this(), action = std::move(action)] {
+        if (weak.lock()) action();
+      });
+    }
+  };
+  bind(pauseBtn, [this] { OnPause(); });
+  bind(tokenBtn, [this] { OnBuy(); });
+  bind(fillBtn, [this] { OnFill(); });
+  bind(hammerBtn, [this] { OnTool(Game().isHammer, Statics::HammerPrice, hammerBtn.Get()); });
+  bind(rainbowBtn, [this] { OnTool(Game().isRainbow, Statics::RainbowPrice, rainbowBtn.Get()); });
+}
+
+void NewvsUIsGamesRuns::OnEnter() {
+  NewGamesManagers& game = Game();
+  SetNumber(maxScoreText, NewGamesDatas::MaxGameScore);
+  SetNumber(curScoreText, game.curScore);
+  SetNumber(tokenText, NewGamesDatas::GameToken);
+  // The score counter starts from this game's score, not from where the previous game's counter stopped.
+  game.updateScore = static_cast<float>(game.curScore);
+  game.isUpdateScore = false;
+  if (engine::Button* b = deleteBtn.Get()) b->gameObject().SetActive(false);
+  SetLevelInfo();
+  SetMergeAndCardInfo();
+}
+
+void NewvsUIsGamesRuns::OnTick() {
+  UpdateScore();
+  UpdateLevel();
+  UpdateToken();
+}
+
+void NewvsUIsGamesRuns::OnRelease() { ++boardGeneration; }
+
+void NewvsUIsGamesRuns::SetMergeAndCardInfo() {
+  ++boardGeneration;
+  NewGamesManagers& game = Game();
+  game.ClearMergeItems();
+  game.ClearCards();
+  const bool resumed = Prefs::Instance().GetIntData(Prefs::HaveGame) == 1 && boards.CreateMergeItemsBaseInfo() &&
+                       hands.CreateCardsBaseInfo();
+  if (!resumed) {
+    game.ClearMergeItems();
+    game.ClearCards();
+    if (game.isCourse) {
+      boards.CreateCourseMergeItems();
+      hands.CreateCourseCards();
+    } else {
+      boards.CreateInitMergeItems();
+      for (int i = 0; i < Statics::CardCount; ++i) hands.CreateCard();
+    }
+    Prefs::Instance().SaveData(Prefs::HaveGame, 1);
+    game.SaveMergeNumber();
+    game.SaveCardNumber();
+    game.SaveDiamondMerge();
+  }
+  SetToolAttention();
+  boards.MergeItemsDrop();
+}
+
+// --- delays ---
+
+void NewvsUIsGamesRuns::AfterNamed(const std::string& name, float seconds, Action action) {
+  GameObject* owner = pageObject.Get();
+  if (!owner) return;
+  NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(name, owner)->StartTimerForSecond(seconds, Guard(std::move(action)));
+}
+
+void NewvsUIsGamesRuns::After(GameObject* owner, float seconds, Action action) {
+  if (!owner) return;
+  NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(owner)->StartTimerForSecond(seconds, Guard(std::move(action)));
+}
+
+// --- score, level and diamond counters ---
+
+void NewvsUIsGamesRuns::SetLevelInfo() {
+  SetNumber(curLevelText, NewGamesDatas::Level);
+  SetNumber(nextLevelText, NewGamesDatas::Level + 1);
+  if (engine::Image* bar = levelBar.Get()) bar->SetFillAmount(NewGamesManagers::LevelProgress());
+  isUpdateLevel = false;
+}
+
+float NewvsUIsGamesRuns::LevelBarFill() const {
+  const engine::Image* bar = levelBar.Get();
+  return bar ? bar->FillAmount() : 0;
+}
+
+void NewvsUIsGamesRuns::SetUpdataLevel(float _targetValue) {
+  engine::Image* bar = levelBar.Get();
+  if (!bar) return;
+  curValue = bar->FillAmount();
+  const float target = std::min(_targetValue, 1.0f);
+  if (curValue >= target) {
+    bar->SetFillAmount(target);
+    return;
+  }
+  targetValue = target;
+  increaseValue = (target - curValue) / UpdateLevelTimes;
+  isUpdateLevel = true;
+}
+
+void NewvsUIsGamesRuns::UpdateLevel() {
+  if (!isUpdateLevel) return;
+  if (curValue >= targetValue) {
+    isUpdateLevel = false;
+    return;
+  }
+  curValue = std::min(targetValue, curValue + increaseValue * engine::Time::DeltaTime());
+  if (engine::Image* bar = levelBar.Get()) bar->SetFillAmount(curValue);
+}
+
+void NewvsUIsGamesRuns::UpdateScore() {
+  if (Game().isUpdateScore) SetNumber(curScoreText, Game().UpdateScoreCounter());
+}
+
+void NewvsUIsGamesRuns::UpdateToken() {
+  if (Game().isUpdateToken) SetNumber(tokenText, Game().UpdateTokenCounter());
+}
+
+void NewvsUIsGamesRuns::AddMergeScore(int score) {
+  NewGamesManagers& game = Game();
+  game.SetCurScore(game.curScore + score);
+  const NewGamesManagers::ExpGain gain = game.AddExp(score);
+  SetUpdataLevel(gain.progress);
+  if (!gain.levelUp) return;
+  AfterNamed("UpdateLevelTime", UpdateLevelTimes, [this] {
+    SetLevelInfo();
+    NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesLeveslUps>();
+    GameAudio::Play("Game_Level");
+  });
+}
+
+// --- buttons ---
+
+void NewvsUIsGamesRuns::OnPause() {
+  if (!Game().isCourse) NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesPauses>();
+}
+
+void NewvsUIsGamesRuns::OnBuy() { NewvsUIsManagers::Instance().ShowPage<NewvsUIsGameShops>(); }
+
+void NewvsUIsGamesRuns::OnFill() {
+  const NewGamesManagers& game = Game();
+  if (game.isCourse || !game.isDrag || game.FillCount < 0) return;
+  if (static_cast<int>(game.NewCardControllers.size()) >= Statics::CardCount) {
+    NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesTipss>(std::string(Statics::FillTips));
+    return;
+  }
+  SupplyCardFull();
+}
+
+void NewvsUIsGamesRuns::SupplyCardFull() { hands.SupplyCardFull(); }
+
+void NewvsUIsGamesRuns::SetToolAttention() {
+  const bool low = Game().NewCardControllers.size() < 3;
+  for (const auto& pulse : {hammerAni, rainbowAni}) {
+    if (NewvUIsAttentionsPulses* p = pulse.Get()) p->SetPlaying(low);
+  }
+}
+
+// --- tools ---
+
+void NewvsUIsGamesRuns::OnTool(bool& armed, int price, engine::Button* toolButton) {
+  NewGamesManagers& game = Game();
+  if (game.isFinish || !(game.isDrag || armed)) return;
+  if (NewGamesDatas::GameToken < price) {
+    NewvsUIsManagers::Instance().ShowPage<NewvsUIsGameShops>();
+    return;
+  }
+  armed = !armed;
+  game.isDrag = !game.isDrag;
+  if (!armed) {
+    Disarm(toolButton);
+    return;
+  }
+  NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesMasks>();
+  if (toolButton) Lift(&toolButton->gameObject());
+  Lift(mergeFrame.Get());
+}
+
+void NewvsUIsGamesRuns::Disarm(engine::Button* toolButton) {
+  NewvsUIsManagers::Instance().ClosePage<NewvUIsGamesMasks>();
+  if (toolButton) Unlift(&toolButton->gameObject());
+  Unlift(mergeFrame.Get());
+}
+
+void NewvsUIsGamesRuns::Lift(GameObject* object) {
+  if (!object || object->GetComponent<engine::Canvas>()) return;
+  auto* canvas = object->AddComponent<engine::Canvas>();
+  canvas->SetOverrideSorting(true);
+  canvas->SetSortingOrder(2);
+  object->AddComponent<engine::GraphicRaycaster>();
+}
+
+void NewvsUIsGamesRuns::Unlift(GameObject* object) {
+  if (!object) return;
+  if (auto* raycaster = object->GetComponent<engine::GraphicRaycaster>()) object->RemoveComponentImmediate(raycaster);
+  if (auto* canvas = object->GetComponent<engine::Canvas>()) object->RemoveComponentImmediate(canvas);
+}
+
+void NewvsUIsGamesRuns::Spend(int price) {
+  const int old = NewGamesDatas::GameToken;
+  NewGamesDatas::GameToken -= price;
+  Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
+  Game().SetCurToken(old);
+}
+
+void NewvsUIsGamesRuns::MergeClick(const Cell& _merge) {
+  NewGamesManagers& game = Game();
+  if (game.isFinish || !_merge) return;
+  if (game.isHammer) {
+    NewvPlatsformUtils::Instance().OnTDEvent("使用锤子道具");
+    Spend(Statics::HammerPrice);
+    game.isDrag = false;
+    game.isHammer = false;
+    Disarm(hammerBtn.Get());
+    UseHammer(_merge);
+  } else if (game.isRainbow) {
+    NewvPlatsformUtils::Instance().OnTDEvent("使用彩虹道具");
+    Spend(Statics::RainbowPrice);
+    game.isDrag = false;
+    game.isRainbow = false;
+    Disarm(rainbowBtn.Get());
+    UseRainbow(_merge);
+  }
+}
+
+void NewvsUIsGamesRuns::UseHammer(const Cell& cell) {
+  GameObject* hammer = NewGamesPoolsManagers::CreateHammer(mergeEffectFrame.Get());
+  if (hammer) {
+    hammer->transform().SetLocalScale(engine::Vec3::One());
+    if (engine::Button* b = hammerBtn.Get()) hammer->transform().SetPosition(b->transform().Position());
+    engine::Tweens::Move(hammer->transform(), cell->Position(), HammerMoveTime);
+    NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(hammer)->StartTimerForSecond(
+        HammerAniTime, [handle = engine::Handle<GameObject>(hammer)] {
+          GameObject* h = handle.Get();
+          if (!h) return;
+          engine::Vec3 away = h->transform().LocalPosition();
+          away.x = HammerAwayX;
+          engine::Tweens::LocalMove(h->transform(), away, HammerMoveTime)->OnComplete([handle] {
+            NewGamesPoolsManagers::RecoverHammer(handle.Get());
+          });
+        });
+  }
+  After(cell->CtrlObject(), HammerMergeTime, [this, cell] {
+    GameAudio::Play("Game_Hammer");
+    NewGamesEntitysManagers::Instance().CreateEliminate(mergeEffectFrame.Get(), cell->Position());
+    boards.EliminateMerge(cell);
+  });
+}
+
+void NewvsUIsGamesRuns::UseRainbow(const Cell& cell) {
+  if (GameObject* rainbow = NewGamesPoolsManagers::CreateRainbow(mergeEffectFrame.Get())) {
+    rainbow->transform().SetLocalScale(engine::Vec3::One());
+    if (GameObject* root = pageObject.Get()) rainbow->transform().SetPosition(root->transform().Position());
+    NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(rainbow)->StartTimerForSecond(
+        RainbowTime, [handle = engine::Handle<GameObject>(rainbow)] { NewGamesPoolsManagers::RecoverRainbow(handle.Get()); });
+  }
+  After(cell->CtrlObject(), RainbowEliminateTime, [this, cell] {
+    GameAudio::Play("Game_Rainbow");
+    EliminateMergesBaseNumber(cell->Number);
+  });
+}
+
+void NewvsUIsGamesRuns::EliminateMergesBaseNumber(int _number) {
+  std::vector<Cell> removed;
+  for (const auto& column : Game().NewvMergesItemControllerss) {
+    for (auto cell = column.rbegin(); cell != column.rend(); ++cell) {
+      if ((*cell)->Number == _number) removed.push_back(*cell);
+    }
+  }
+  for (const Cell& cell : removed) {
+    DetectionDiamond(cell);
+    for (auto& column : Game().NewvMergesItemControllerss) std::erase(column, cell);
+    NewGamesEntitysManagers::Instance().CreateEliminate(mergeEffectFrame.Get(), cell->Position());
+    cell->RunAnimation("Eliminate", [cell] { cell->MergeRecovery(); });
+  }
+  AfterNamed("EliminateMerges", EliminateTime, [this] { boards.SurplusMergeItemsDrop(); });
+}
+
+// --- board diamonds ---
+
+void NewvsUIsGamesRuns::DetectionDiamond(const Cell& _merge) {
+  if (!_merge || !_merge->isDiamond) return;
+  NewGamesManagers& game = Game();
+  Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken + 1);
+  _merge->SetDiamond(false);
+  game.isHaveDiamond = false;
+  game.mergeStep = 0;
+  game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
+  game.SaveDiamondMerge();
+  FlyDiamond(_merge);
+}
+
+void NewvsUIsGamesRuns::FlyDiamond(const Cell& cell) {
+  auto diamond = NewGamesEntitysManagers::Instance().CreateDiamond(mergeEffectFrame.Get(), cell->Position());
+  auto arrive = [diamond] {
+    NewGamesManagers& game = Game();
+    const int old = NewGamesDatas::GameToken;
+    NewGamesDatas::GameToken += 1;
+    game.rewardDiamond += 1;
+    Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
+    Prefs::Instance().SaveData(Prefs::RewardDiamond, game.rewardDiamond);
+    game.SetCurToken(old);
+    if (diamond) NewGamesEntitysManagers::Instance().RecoveryEntity(diamond);
+  };
+  GameObject* icon = diamondIcon.Get();
+  if (!diamond || !icon) {
+    arrive();
+    return;
+  }
+  diamond->RunAnimation("Appear", [diamond, icon = engine::Handle<GameObject>(icon), arrive] {
+    engine::Transform* pose = diamond->CtrlTransform();
+    if (!pose || !icon) {
+      arrive();
+      return;
+    }
+    engine::Tweens::Move(*pose, icon->transform().Position(), DiamondMoveTime)->OnComplete(arrive);
+  });
+}
+
+// --- end of a game ---
+
+void NewvsUIsGamesRuns::RecordBests() {
+  NewGamesManagers& game = Game();
+  NewvPlatsformUtils& platform = NewvPlatsformUtils::Instance();
+  if (game.curScore > NewGamesDatas::MaxGameScore) {
+    Prefs::Instance().SaveData(Prefs::PlayerScore, game.curScore);
+    platform.OnUploadGameCenter(Statics::ScoreGameCenter, game.curScore);
+  }
+  if (game.curMaxNumber > NewGamesDatas::MaxNumber) {
+    Prefs::Instance().SaveData(Prefs::PlayerMaxNumber, game.curMaxNumber);
+    platform.OnUploadGameCenter(Statics::NumberGameCenter, game.curMaxNumber);
+  }
+}
+
+void NewvsUIsGamesRuns::OpenRevive() {
+  NewGamesManagers& game = Game();
+  GameAudio::Play("Game_Failure");
+  game.isFinish = true;
+  RecordBests();
+  Prefs::Instance().SaveData(Prefs::HaveGame, 0);
+  if (game.ReviveCount <= 0 || game.NewGamesTypes != NewGamesTypes::Normal) {
+    NewGamesStatesManagers::Instance().EnterNextState(NewGamesStatesEnums::Over);
+  } else {
+    NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesResurrections>();
+  }
+}
