@@ -1,6 +1,5 @@
 #include "online/host/VeltoSdkGiftCodeService.h"
 
-#include <exception>
 #include <vector>
 
 #include "engine/core/Time.h"

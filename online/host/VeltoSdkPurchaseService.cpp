@@ -1,7 +1,5 @@
 #include "online/host/VeltoSdkPurchaseService.h"
 
-#include <array>
-#include <exception>
 
 #include "engine/platform/Guid.h"
 #include "online/host/VeltoSdkBridge.h"
