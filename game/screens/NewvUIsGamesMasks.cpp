@@ -1,0 +1,4 @@
+#include "game/screens/NewvUIsGamesMasks.h"
+
+NewvUIsGamesMasks::NewvUIsGamesMasks()
+    : NewParentUIPage(NewvsUIsPagesTypes::Fixed, NewvsUIsPagesModes::NeedBack, NewvsUIsPagesColliders::None) {}

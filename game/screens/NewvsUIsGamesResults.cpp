@@ -1,0 +1,41 @@
+#include "game/screens/NewvsUIsGamesResults.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesStatesManagers.h"
+#include "game/screens/NewvUIsPagesWidgets.h"
+#include "game/ui/NewvsUIsManagers.h"
+
+using W = NewvUIsPagesWidgets;
+
+NewvsUIsGamesResults::NewvsUIsGamesResults()
+    : NewParentUIPage(NewvsUIsPagesTypes::Normal, NewvsUIsPagesModes::NeedBack, NewvsUIsPagesColliders::None) {}
+
+void NewvsUIsGamesResults::OnCreate() {
+  engine::Transform* root = PageTransform();
+  scoreText = W::FindOptional<engine::Text>(root, "Static_Image_Bg/Text_Score");
+  maxNumber = W::FindOptional<engine::Image>(root, "Static_Image_Bg/Image_BiggestNumber");
+  homeBtn = W::FindOptional<engine::Button>(root, "Static_Image_Bg/Button_Home");
+  continueBtn = W::FindOptional<engine::Button>(root, "Static_Image_Bg/Button_Continue");
+  shareBtn = W::FindOptional<engine::Button>(root, "Static_Image_Bg/Button_Share");
+  if (engine::GameObject* like = W::FindObject(root, "Static_Image_Bg/Button_Like")) like->SetActive(false);
+  W::Bind(homeBtn.Get(), *this, [](NewvsUIsGamesResults& page) { page.Leave(NewGamesStatesEnums::Start); });
+  W::Bind(continueBtn.Get(), *this, [](NewvsUIsGamesResults& page) { page.Leave(NewGamesStatesEnums::Run); });
+  W::Bind(shareBtn.Get(), [] {});
+}
+
+void NewvsUIsGamesResults::OnEnter() {
+  const NewGamesManagers& game = NewGamesManagers::Instance();
+  W::SetNumber(scoreText.Get(), game.curScore);
+  W::ShowNumberIcon(maxNumber.Get(), game.curMaxNumber);
+}
+
+void NewvsUIsGamesResults::Leave(NewGamesStatesEnums next) {
+  NewvsUIsManagers::Instance().ClosePage<NewvsUIsGamesResults>();
+  NewGamesManagers& game = NewGamesManagers::Instance();
+  game.ClearMergeItems();
+  game.ClearCards();
+  NewGamesStatesManagers::Instance().EnterNextState(next);
+}

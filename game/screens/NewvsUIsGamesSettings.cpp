@@ -1,0 +1,56 @@
+#include "game/screens/NewvsUIsGamesSettings.h"
+
+#include "engine/ui/Button.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "game/screens/NewvUIsPagesWidgets.h"
+#include "game/ui/GameAudio.h"
+#include "game/ui/NewvPlatsformUtils.h"
+#include "game/ui/NewvsUIsManagers.h"
+
+using W = NewvUIsPagesWidgets;
+using Prefs = NewGamesPlayersPrefsManagers;
+using Self = NewvsUIsGamesSettings;
+
+const Self::Switch Self::Switches[3] = {
+    {Prefs::SoundOpen, &Self::soundOpen, &Self::soundClose, true},
+    {Prefs::MusicOpen, &Self::musicOpen, &Self::musicClose, true},
+    {Prefs::ShockOpen, &Self::shockOpen, &Self::shockClose, false},
+};
+
+NewvsUIsGamesSettings::NewvsUIsGamesSettings()
+    : NewParentUIPage(NewvsUIsPagesTypes::Normal, NewvsUIsPagesModes::HideOther, NewvsUIsPagesColliders::None) {}
+
+void NewvsUIsGamesSettings::OnCreate() {
+  engine::Transform* root = PageTransform();
+  closeBtn = W::FindOptional<engine::Button>(root, "BG/Button_Black");
+  soundOpen = W::FindOptional<engine::Button>(root, "Button_SoundOpen");
+  soundClose = W::FindOptional<engine::Button>(root, "Button_SoundClose");
+  musicOpen = W::FindOptional<engine::Button>(root, "Button_MusicOpen");
+  musicClose = W::FindOptional<engine::Button>(root, "Button_MusicClose");
+  shockOpen = W::FindOptional<engine::Button>(root, "Button_ShockOpen");
+  shockClose = W::FindOptional<engine::Button>(root, "Button_ShockClose");
+  restoreBtn = W::FindOptional<engine::Button>(root, "Button_Synchronize");
+  logoutBtn = W::FindOptional<engine::Button>(root, "Button_Logout");
+  W::Bind(closeBtn.Get(), [] { NewvsUIsManagers::Instance().ClosePage(); });
+  for (const Switch& entry : Switches) {
+    W::Bind((this->*entry.open).Get(), *this, [&entry](Self& page) { page.SetSwitch(entry, false); });
+    W::Bind((this->*entry.close).Get(), *this, [&entry](Self& page) { page.SetSwitch(entry, true); });
+  }
+  W::Bind(restoreBtn.Get(), [] { NewvPlatsformUtils::Instance().OnRestoreIAP(RestoreProductId); });
+}
+
+void NewvsUIsGamesSettings::OnEnter() {
+  const Prefs& prefs = Prefs::Instance();
+  for (const Switch& entry : Switches) ShowSwitch(entry, prefs.GetIntData(entry.key) == 1);
+}
+
+void NewvsUIsGamesSettings::ShowSwitch(const Switch& entry, bool on) {
+  W::SetShown((this->*entry.open).Get(), on);
+  W::SetShown((this->*entry.close).Get(), !on);
+}
+
+void NewvsUIsGamesSettings::SetSwitch(const Switch& entry, bool on) {
+  ShowSwitch(entry, on);
+  Prefs::Instance().SaveData(entry.key, on ? 1 : 0);
+  if (entry.audible) GameAudio::ApplyPreferences();
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "game/ui/NewParentUIPage.h"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+// The home page of the Start state: best score, highest number, diamond balance, and the Play, Settings,
+// Shop, Gift code and (hidden) leaderboard buttons. On a device Play stays disabled until the online
+// services are ready; while it is enabled it breathes gently.
+class NewvsUIsGamesStarts : public NewParentUIPage {
+ public:
+  static constexpr float PlayButtonBreathPeriod = 2.2f;   // seconds of one pulse
+  static constexpr float PlayButtonBreathAmount = 0.06f;  // peak growth of the scale
+
+  NewvsUIsGamesStarts();
+  ~NewvsUIsGamesStarts() override;
+
+  std::string TemplatePathName() override { return "Prefabs/UI/NewvsUIsGamesStarts"; }
+  void OnCreate() override;
+  void OnEnter() override;
+  void OnTick() override;
+  void Hide() override;
+  void OnRelease() override;
+
+  // Off a device always open; on a device open once the online services are ready.
+  static bool StartGateOpen();
+
+  engine::Handle<engine::Button> playBtn;
+  engine::Vec3 playButtonBaseScale = engine::Vec3::One();
+  float playButtonBreathTime = 0;  // unscaled seconds into the current pulse
+  engine::Handle<engine::Button> setBtn;
+  engine::Handle<engine::Button> rankBtn;
+  engine::Handle<engine::Button> shareBtn;
+  engine::Handle<engine::Button> shopBtn;
+  engine::Handle<engine::Button> tokenBtn;
+  engine::Handle<engine::Button> giftBtn;
+  engine::Handle<engine::Image> maxNumber;
+  engine::Handle<engine::Text> maxScoreText;
+  engine::Handle<engine::Text> tokenText;
+
+ private:
+  void BindButtons();
+  void OnPlay();
+  void ShowRecords();
+  void ShowBalance();
+  void ShowMaxNumber();
+  void ApplyStartGate();
+  void UpdateToken();
+  void UpdateBreath();
+  void ResetBreath();
+  void Unsubscribe();
+
+  engine::Event<>::Token walletToken = 0;  // WalletChanged subscription; 0 when none
+};
