@@ -2,6 +2,7 @@
 
 #include "engine/platform/InteropRegistry.h"
 #include "sdklib/LocalSdk.h"
+#include "sdklib/PurchasePanel.h"
 
 namespace velto_local {
 
@@ -137,6 +138,7 @@ void VeltoSdkPlatformBridge::DefineServices() {
 void RegisterPlatformBridge() {
   engine::InteropRegistry::Register(VeltoSdkPlatformBridge::ClassName,
                                     [] { return std::make_shared<VeltoSdkPlatformBridge>(); });
+  LocalSdk::SetBuiltinUiFactory([] { return PurchasePanel::Create(); });
 }
 
 }  // namespace velto_local

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/platform/AppContext.h"
 #include "online/binding/MainThreadDispatcher.h"
 #include "online/binding/VeltoSdkClient.h"
@@ -101,6 +102,7 @@ TEST_F(BindingRoundTripTest, InvalidConfigurationIsReportedAsConfigInvalid) {
 TEST_F(BindingRoundTripTest, BootstrapPurchaseAndCatalogCrossBothThreadsAndBack) {
   ASSERT_TRUE(VeltoSdkClient::Initialize(TestConfig().dump()));
   EXPECT_TRUE(VeltoSdkClient::InstallBuiltinUi());
+  EXPECT_EQ(engine::GameObject::FindInScenes("VeltoSdkPaymentPanel"), nullptr) << "headless: no panel";
   auto provider = std::make_shared<MainThreadProvider>();
   VeltoSdkClient::SetSnapshotProvider(provider);
   VeltoSdkClient::Bootstrap();
