@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -37,6 +38,7 @@ struct State {
   std::vector<EventSystem*> systems;
   std::map<SDL_FingerID, int> fingers;  // SDL finger -> pointer id from 0
   Vec2 lastMouse;
+  std::int64_t primaryReleaseFrame = -1;
 };
 
 State& S() {
@@ -191,6 +193,7 @@ GameObject* Process(const QueuedInput& input) {
     case InputKind::Up: {
       auto found = S().pointers.find(input.pointerId);
       if (found == S().pointers.end()) return nullptr;
+      if (input.pointerId == -1 || input.pointerId == 0) S().primaryReleaseFrame = Time::FrameCount();
       PointerEventData& data = PointerFor(input.pointerId, input.position);
       UpdateRaycast(data);
       Drag(data);
@@ -295,6 +298,8 @@ const PointerEventData* EventSystem::Pointer(int pointerId) {
   return found == S().pointers.end() ? nullptr : &found->second;
 }
 
+bool EventSystem::PrimaryReleasedThisFrame() { return S().primaryReleaseFrame == Time::FrameCount(); }
+
 void EventSystem::PointerDown(int pointerId, Vec2 screen) { Enqueue({InputKind::Down, pointerId, screen, {}, {}, 0}); }
 void EventSystem::PointerMove(int pointerId, Vec2 screen) { Enqueue({InputKind::Move, pointerId, screen, {}, {}, 0}); }
 void EventSystem::PointerUp(int pointerId, Vec2 screen) { Enqueue({InputKind::Up, pointerId, screen, {}, {}, 0}); }
@@ -359,6 +364,7 @@ void EventSystem::Reset() {
   s.queue.clear();
   s.selected = nullptr;
   s.fingers.clear();
+  s.primaryReleaseFrame = -1;
 }
 
 void EventSystem::OnCreate() { UiSystems::Ensure(); }

@@ -42,6 +42,8 @@ class EventSystem : public Component {
   static bool IsPointerOverGameObject(int pointerId = -1);
   // The state of a pointer that is known to the system, or null.
   static const PointerEventData* Pointer(int pointerId);
+  // Whether the primary pointer (the mouse, or the first finger) was released in this frame's input.
+  static bool PrimaryReleasedThisFrame();
 
   // Input, queued until the pointer phase (or ProcessQueued).
   static void PointerDown(int pointerId, Vec2 screen);

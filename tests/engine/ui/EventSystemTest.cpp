@@ -161,6 +161,9 @@ TEST_F(EventSystemTest, MouseAndTouchFromSdlFeedTheSameSystem) {
   Engine::RunFrame();
 
   EXPECT_EQ(Journal(), (Lines{"Item:down", "Item:up", "Item:click", "Item:down", "Item:up", "Item:click"}));
+  EXPECT_TRUE(EventSystem::PrimaryReleasedThisFrame());
+  Engine::RunFrame();
+  EXPECT_FALSE(EventSystem::PrimaryReleasedThisFrame());
 }
 
 TEST_F(EventSystemTest, ButtonListenersByKeyAreBoundOnceAndDisabledButtonsIgnoreClicks) {

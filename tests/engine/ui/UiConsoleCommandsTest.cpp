@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -93,6 +94,10 @@ TEST_F(UiConsoleCommandsTest, TypeGoesToTheSelectedInputFieldWithinItsLimit) {
 
   EXPECT_EQ(Run("click", "StartPage:Code")["hit"], "Code");
   EXPECT_TRUE(field->IsFocused());
+  Engine::RunFrame();
+  GameObject* caret = label->Find("Caret");
+  ASSERT_NE(caret, nullptr);
+  EXPECT_TRUE(caret->ActiveSelf());  // the first half of its blink
   EXPECT_EQ(Run("type", "GIFT-2026"), (Json{{"ok", true}, {"text", "GIFT-"}}));
   EXPECT_EQ(text->GetText(), "GIFT-");
   EXPECT_EQ(changed, "GIFT-");
