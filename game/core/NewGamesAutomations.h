@@ -1,0 +1,40 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class GameObject;
+}
+
+// What the automation console and the game tests do to the game: read its state, drag the front card onto
+// a cell and tap a cell with real pointer input through the event system, and tell when nothing is
+// pending. Replies are the console's JSON objects ({"ok":true,...} or {"ok":false,"error":...}).
+class NewGamesAutomations {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  static constexpr int DragSteps = 12;  // pointer moves between the card and the cell
+
+  // {"ok":true,"state":"Start|Run|Over|None","pages":[...],"board":[...] or null,"hand":[...],"score":..,
+  //  "best":..,"tokens":..,"level":..,"exp":..,"maxNumber":..,"curMaxNumber":..,"isDrag":..,"isFinish":..,
+  //  "diamond":[column,line] or null,"toasts":[...]}
+  static Json State();
+  // Presses the front card, drags it over the board to the cell and releases it there; the reply tells
+  // whether the card left the hand ({"ok":true,"dropped":true|false}).
+  static Json Drop(int column, int line);
+  // A click at the cell's centre: {"ok":true,"hit":<name of the object that took it> or null}.
+  static Json Tap(int column, int line);
+  // Parses "C L" (two whole numbers); nullopt otherwise.
+  static std::optional<std::pair<int, int>> ParseCell(std::string_view text);
+
+  // No timer and no tween is pending.
+  static bool IsIdle();
+  // Centre of an object's rectangle in screen pixels (origin bottom-left); nullopt outside any canvas.
+  static std::optional<engine::Vec2> ScreenPoint(engine::GameObject& object);
+  // The names of the active pages, drawn first to last.
+  static Json ActivePages();
+};
