@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "engine/platform/InteropObject.h"
@@ -38,6 +39,8 @@ class VeltoSdkPlatformBridge : public engine::InteropObject {
   const std::shared_ptr<LocalSdk>& Sdk() const { return sdk; }
 
  private:
+  // A method without a result.
+  void Procedure(const char* name, int arity, std::function<void(engine::InteropArgs)> body);
   void DefineSession();
   void DefineBilling();
   void DefineCloud();

@@ -1,5 +1,12 @@
 #include "engine/platform/AppContext.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
 
 namespace engine {
@@ -67,6 +74,17 @@ void AppContext::Reset() {
   packageId = DefaultPackageId;
   restartHandler = nullptr;
   restartRequested = false;
+}
+
+bool AppContext::ReExecute(char** argv) {
+  if (argv == nullptr || argv[0] == nullptr) {
+    Log::Error("restart failed: no command line to run again");
+    return false;
+  }
+  // /proc/self/exe is this very executable, wherever it was started from and whatever argv[0] says.
+  ::execv("/proc/self/exe", argv);
+  Log::Error(std::string("restart failed: ") + std::strerror(errno));
+  return false;
 }
 
 }  // namespace engine

@@ -38,6 +38,10 @@ class AppContext : public InteropObject {
   // Forgets the handler, the request and the settings (tests, and the app before it re-executes).
   void Reset();
 
+  // Replaces the process with a fresh run of the same executable and arguments (no shell involved). Returns
+  // only when that failed, false with the reason logged.
+  static bool ReExecute(char** argv);
+
  private:
   mutable std::mutex mutex;
   std::optional<std::filesystem::path> dataDir;

@@ -15,12 +15,20 @@ class InvalidOperationException : public std::runtime_error {
   static std::string InnerMessage(const std::exception& error) {
     try {
       std::rethrow_if_nested(error);
-    } catch (const std::exception& inner) {
-      return inner.what();
+    } catch (...) {
+      return Describe(std::current_exception());
+    }
+    return "";
+  }
+  // The message of any error ("unknown error" for one that is not a std::exception).
+  static std::string Describe(const std::exception_ptr& error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      return e.what();
     } catch (...) {
       return "unknown error";
     }
-    return "";
   }
 };
 

@@ -51,16 +51,6 @@ bool PopFront(Action& action) {
   return true;
 }
 
-std::string ErrorMessage(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 void RunWrapped(const std::shared_ptr<BlockingRequest>& request) {
   int notCanceled = 0;
   if (!request->canceled.compare_exchange_strong(notCanceled, 0)) {
@@ -153,7 +143,7 @@ void MainThreadDispatcher::Drain() {
     try {
       action();
     } catch (...) {
-      engine::Log::Error("[VeltoSDK] dispatch error: " + ErrorMessage(std::current_exception()));
+      engine::Log::Error("[VeltoSDK] dispatch error: " + InvalidOperationException::Describe(std::current_exception()));
     }
     action = nullptr;  // release captures before taking the next one
   }
