@@ -13,9 +13,10 @@ class Canvas;
 // reference point plus anchoredPosition. The Transform's local position is the pivot's position and is
 // kept in step: changing a size re-lays out the children.
 //
-// Re-parenting keeps what was set last: after an anchored-position (or size) change, SetParent with
-// worldPositionStays = false keeps anchored position and size under the new parent; with true (or after
-// a plain local-position change) the world position is kept and the anchored position follows from it.
+// Re-parenting: with worldPositionStays = true the world position is kept and the anchored position
+// follows from it; with false, what was written last is kept: the anchored position after a layout change
+// (anchored position, size, anchors, pivot), the local pose after a Transform setter (position, rotation or
+// scale). The size delta is always kept.
 // The rectangle of a root canvas is driven by the canvas (the screen, divided by its scale).
 class RectTransform final : public Transform {
  public:
