@@ -358,6 +358,7 @@ TEST_F(StoreConfigTest, EnsureFreshIsThrottledAndSkippedWhileInFlightOrNotReady)
 }
 
 TEST_F(StoreConfigTest, ResetDuringPendingRequestDropsTheReply) {
+  engine::PackagedFiles::SetRoot(data.Path() / "nothing-here");  // only the server could change the catalog
   UseCache(Catalog(5, "five"));
   VeltoSdkStoreConfig::Initialize();
   VeltoSdkStoreConfig::EnsureFresh("ready");
