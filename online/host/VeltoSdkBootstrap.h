@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -69,11 +71,14 @@ class VeltoSdkBootstrap : public engine::Component {
   engine::Routine RebuildRoutine();
   // Shows the error panel with `message` and RetryBoot as its retry action; ends the attempt.
   void FailBoot(const std::string& message);
+  void EndAttempt();
   void StartBoot();
+  // Behind the purchase and gift-code services, so they see each SDK event first.
+  void SubscribeSdkEvents();
   void OnSdkEvent(const std::string& eventName, const std::string& payloadJson);
-  void HandleReady(const std::string& payloadJson);
+  void HandleReady(const nlohmann::ordered_json& payload);
+  // Pages, pools, singletons, timers, the state machine, the data store and the host caches of the old account.
   static void ReleaseGameForRebuild();
-  static void InitializeServices();
 
   static inline VeltoSdkBootstrap* instance = nullptr;
   static inline ConfigReadStarter configReadStarter;

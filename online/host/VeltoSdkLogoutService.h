@@ -23,7 +23,8 @@ class VeltoSdkLogoutService {
 
  private:
   static void SetBusy(bool value);
-  // The sign-out succeeded: archive, suspend, clear and shut down. False when the rebuild must follow.
+  // After a successful sign-out: archive, suspend, clear, shut down and ask for a restart. False when no
+  // restart could be scheduled, so the rebuild in place must follow.
   static bool TearDownAccount(const std::string& account);
 
   static inline bool busy = false;

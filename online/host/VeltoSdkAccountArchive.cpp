@@ -1,0 +1,333 @@
+#include "online/host/VeltoSdkAccountArchive.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Sha256.h"
+#include "online/binding/FormatException.h"
+#include "online/host/VeltoSdkBridge.h"
+#include "online/host/VeltoSdkLog.h"
+#include "online/host/VeltoSdkSaveData.h"
+#include "online/host/VeltoSdkWallet.h"
+
+namespace Brambly::Sdk {
+
+namespace {
+
+using Json = VeltoSdkAccountArchive::Json;
+using Save = VeltoSdkSaveData;
+using Archive = VeltoSdkAccountArchive;
+using Wallet = VeltoSdkWallet;
+
+bool NonEmptyArray(const Json* value) { return value && value->is_array() && !value->empty(); }
+bool NonEmptyObject(const Json* value) { return value && value->is_object() && !value->empty(); }
+
+std::string Owner(const Json& document) { return Save::GetString(document, Wallet::KeyAccountId, ""); }
+
+// The entry of `accountId`, or null when the store has none (or holds something else under its key).
+const Json* FindEntry(const Json& store, std::string_view accountId) {
+  const Json* entry = Save::Find(store, Archive::HashAccount(accountId));
+  return entry && entry->is_object() ? entry : nullptr;
+}
+
+// Makes `document[key]` an object and returns it; true in `replaced` when something else had to give way.
+Json& EnsureObject(Json& document, const char* key, bool& replaced) {
+  Json& member = document[key];
+  replaced = !member.is_object() && !member.is_null();
+  if (!member.is_object()) member = Json::object();
+  return member;
+}
+
+// Runs `step`; an error is logged as `failure` + its message and gives false.
+template <typename F>
+bool Contained(const char* failure, F&& step) {
+  try {
+    return std::forward<F>(step)();
+  } catch (const std::exception& error) {
+    VeltoSdkLog::Error(std::string(failure) + error.what());
+  } catch (...) {
+    VeltoSdkLog::Error(std::string(failure) + "unknown error");
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string VeltoSdkAccountArchive::HashAccount(std::string_view accountId) {
+  return engine::Sha256::Hex(accountId);
+}
+
+int VeltoSdkAccountArchive::ReceiptRank(const Json& record) {
+  const std::string state = Save::GetString(record, "s", "");
+  if (state == "applied") return 3;
+  if (state == "rejected") return 2;
+  return 1;
+}
+
+Json VeltoSdkAccountArchive::LoadArchiveStore() {
+  const std::string text = engine::PreferenceStore::Instance().GetString(ArchivePrefsKey);
+  if (text.empty()) return Json::object();
+  if (std::optional<Json> store = Save::ParseObject(text)) return std::move(*store);
+  VeltoSdkLog::Error("archive store is corrupt; starting with empty archive");
+  return Json::object();
+}
+
+bool VeltoSdkAccountArchive::SaveArchiveStore(Json& store) {
+  if (!store.is_object()) return false;
+  PruneArchiveStore(store);
+  engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
+  if (!prefs.SetString(ArchivePrefsKey, Save::Serialize(store))) return false;
+  prefs.Flush();
+  return true;
+}
+
+void VeltoSdkAccountArchive::PruneArchiveStore(Json& store) {
+  const auto count = static_cast<int>(store.size());
+  if (count <= MaxArchivedAccounts) return;
+  std::vector<std::pair<std::int64_t, std::string>> byTime;
+  for (const auto& member : store.items()) {
+    const std::int64_t time = member.value().is_object() ? Save::GetLong(member.value(), KeyTime, 0) : 0;
+    byTime.emplace_back(time, member.key());
+  }
+  // Stable, so entries of equal time go in the order they were stored.
+  std::stable_sort(byTime.begin(), byTime.end(),
+                   [](const auto& left, const auto& right) { return left.first < right.first; });
+  for (int i = 0; i < count - MaxArchivedAccounts; ++i) {
+    store.erase(byTime[static_cast<std::size_t>(i)].second);
+    VeltoSdkLog::Warn("archive pruned oldest account entry");
+  }
+}
+
+Json& VeltoSdkAccountArchive::GetOrCreateEntry(Json& store, std::string_view accountId) {
+  Json& entry = store[HashAccount(accountId)];
+  if (!entry.is_object()) entry = Json::object();
+  return entry;
+}
+
+bool VeltoSdkAccountArchive::HasFacts(const Json& entry) {
+  return NonEmptyArray(Save::Find(entry, KeyTx)) || NonEmptyObject(Save::Find(entry, KeyIntents)) ||
+         NonEmptyObject(Save::Find(entry, KeyReceipts));
+}
+
+void VeltoSdkAccountArchive::CopyFacts(const Json& document, Json& entry) {
+  if (const Json* processed = Save::Find(document, Wallet::KeyProcessedTx); NonEmptyArray(processed)) {
+    entry[KeyTx] = *processed;
+  }
+  if (const Json* intents = Save::Find(document, Wallet::KeyPurchaseIntents); NonEmptyObject(intents)) {
+    entry[KeyIntents] = *intents;
+  }
+  if (const Json* receipts = Save::Find(document, Wallet::KeyRedeemReceipts); NonEmptyObject(receipts)) {
+    entry[KeyReceipts] = *receipts;
+  }
+}
+
+std::optional<Json> VeltoSdkAccountArchive::ReadActiveRoot(std::string_view origin) {
+  const std::string text = Save::ReadRawJson();
+  if (text.empty()) return std::nullopt;
+  std::optional<Json> root = Save::ParseObject(Wallet::MigrateSnapshot(text));
+  if (!root) throw VeltoSDK::FormatException(std::string(origin) + ": active save is not an object");
+  return root;
+}
+
+std::optional<Json> VeltoSdkAccountArchive::TryReadArchivedSave(const Json* entry) {
+  const Json* save = entry ? Save::Find(*entry, KeySave) : nullptr;
+  if (!save || !save->is_string() || save->get_ref<const std::string&>().empty()) return std::nullopt;
+  try {
+    std::optional<Json> root = Save::ParseObject(Wallet::MigrateSnapshot(save->get<std::string>()));
+    if (!root) throw VeltoSDK::FormatException("archived save is not an object");
+    return root;
+  } catch (const std::exception& error) {
+    VeltoSdkLog::Error(std::string("archived save is invalid: ") + error.what());
+  }
+  return std::nullopt;
+}
+
+bool VeltoSdkAccountArchive::HasRealData(const Json& document) {
+  try {
+    return Wallet::HasPersistableData(Save::Serialize(document));
+  } catch (...) {
+    return true;  // unreadable progress is still kept rather than dropped
+  }
+}
+
+void VeltoSdkAccountArchive::ArchiveSave(const std::string& accountId, const Json& document) {
+  if (accountId.empty() || !document.is_object()) return;
+  Contained("archive save failed: ", [&] {
+    Json store = LoadArchiveStore();
+    Json& entry = GetOrCreateEntry(store, accountId);
+    entry[KeyAccount] = accountId;
+    entry[KeyTime] = Wallet::NowMs();
+    CopyFacts(document, entry);
+    if (HasRealData(document)) entry[KeySave] = Save::Serialize(document);
+    return SaveArchiveStore(store);
+  });
+}
+
+void VeltoSdkAccountArchive::ClearActiveSave() { Wallet::ClearAccountData(); }
+
+bool VeltoSdkAccountArchive::WriteActive(const Json& document) {
+  return document.is_object() && Save::WriteRawJson(Save::Serialize(document), true);
+}
+
+bool VeltoSdkAccountArchive::MergeProcessed(Json& active, const Json& entry) {
+  const Json& current = Save::GetArray(active, Wallet::KeyProcessedTx);
+  std::vector<std::string> merged;
+  std::set<std::string> seen;
+  for (const Json* list : {&current, &Save::GetArray(entry, KeyTx)}) {
+    for (const Json& key : *list) {
+      if (!key.is_string() || key.get_ref<const std::string&>().empty()) continue;
+      if (seen.insert(key.get<std::string>()).second) merged.push_back(key.get<std::string>());
+    }
+  }
+  const auto excess = static_cast<std::ptrdiff_t>(merged.size()) - Wallet::MaxProcessedTransactions;
+  if (excess > 0) merged.erase(merged.begin(), merged.begin() + excess);
+  if (merged.size() == current.size()) return false;
+  active[Wallet::KeyProcessedTx] = merged;
+  return true;
+}
+
+bool VeltoSdkAccountArchive::MergeIntents(Json& active, const Json& entry) {
+  const Json* archived = Save::Find(entry, KeyIntents);
+  if (!NonEmptyObject(archived)) return false;
+  bool changed = false;
+  Json& intents = EnsureObject(active, Wallet::KeyPurchaseIntents, changed);
+  for (const auto& intent : archived->items()) {
+    if (intents.contains(intent.key())) continue;
+    intents[intent.key()] = intent.value();
+    changed = true;
+  }
+  return changed;
+}
+
+bool VeltoSdkAccountArchive::MergeReceipts(Json& active, const Json& entry) {
+  const Json* archived = Save::Find(entry, KeyReceipts);
+  if (!NonEmptyObject(archived)) return false;
+  bool changed = false;
+  Json& receipts = EnsureObject(active, Wallet::KeyRedeemReceipts, changed);
+  for (const auto& receipt : archived->items()) {
+    const auto present = receipts.find(receipt.key());
+    if (present != receipts.end() && ReceiptRank(*present) >= ReceiptRank(receipt.value())) continue;
+    receipts[receipt.key()] = receipt.value();
+    changed = true;
+  }
+  return changed;
+}
+
+bool VeltoSdkAccountArchive::MergeFacts(Json& active, const Json& entry) {
+  if (!active.is_object() || !entry.is_object()) return false;
+  const bool processed = MergeProcessed(active, entry);
+  const bool intents = MergeIntents(active, entry);
+  const bool receipts = MergeReceipts(active, entry);
+  return processed || intents || receipts;
+}
+
+bool VeltoSdkAccountArchive::ArchiveFacts(const std::string& accountId) {
+  return Contained("archive facts failed: ", [&] {
+    const std::optional<Json> document = ReadActiveRoot("archive facts");
+    if (!document) return false;
+    const std::string account = accountId.empty() ? Owner(*document) : accountId;
+    if (account.empty()) {
+      VeltoSdkLog::Warn("archive facts skipped: account is empty");
+      return false;
+    }
+    Json store = LoadArchiveStore();
+    Json& entry = GetOrCreateEntry(store, account);
+    entry[KeyAccount] = account;
+    entry[KeyTime] = Wallet::NowMs();
+    CopyFacts(*document, entry);
+    if (!HasFacts(entry) && !entry.contains(KeySave)) store.erase(HashAccount(account));
+    return SaveArchiveStore(store);
+  });
+}
+
+bool VeltoSdkAccountArchive::PrepareForAccount(const std::string& accountId) {
+  if (accountId.empty()) {
+    VeltoSdkLog::Warn("prepare account skipped: account is empty");
+    return false;
+  }
+  return Contained("prepare account failed: ", [&] { return PrepareUnchecked(accountId); });
+}
+
+bool VeltoSdkAccountArchive::PrepareUnchecked(const std::string& accountId) {
+  std::optional<Json> document = ReadActiveRoot("prepare account");
+  if (document) {
+    const std::string owner = Owner(*document);
+    if (!owner.empty() && owner != accountId) {
+      VeltoSdkLog::Warn("active save belongs to another account; archiving: owner=" + VeltoSdkLog::Hash8(owner) +
+                        " current=" + VeltoSdkLog::Hash8(accountId));
+      ArchiveSave(owner, *document);
+      ClearActiveSave();
+      document.reset();
+    }
+  }
+
+  Json store = LoadArchiveStore();
+  const Json* entry = FindEntry(store, accountId);
+  bool changed = false;
+  if (!document || !HasRealData(*document)) {
+    if (std::optional<Json> archived = TryReadArchivedSave(entry)) {
+      document = std::move(archived);
+      changed = true;
+    }
+  }
+  if (!document) {
+    if (!entry || !HasFacts(*entry)) return true;
+    document = Json{{"FirstLogin", 1}, {Wallet::KeyAccountId, accountId}};
+    changed = true;
+  }
+  if (entry && MergeFacts(*document, *entry)) changed = true;
+
+  const std::string owner = Owner(*document);
+  if (owner.empty()) {
+    (*document)[Wallet::KeyAccountId] = accountId;
+    changed = true;
+  } else if (owner != accountId) {
+    VeltoSdkLog::Error("archived save owner mismatch: " + VeltoSdkLog::Hash8(owner) +
+                       " current=" + VeltoSdkLog::Hash8(accountId));
+    ClearActiveSave();
+    return false;
+  }
+  (*document)[Wallet::KeySchemaVersion] = Wallet::SchemaVersion;
+  if (changed && !WriteActive(*document)) return false;
+  if (!entry) return true;
+  if (entry->contains(KeySave)) {
+    store[HashAccount(accountId)].erase(KeySave);
+    SaveArchiveStore(store);
+  }
+  return true;
+}
+
+bool VeltoSdkAccountArchive::OnGameDataInitialized() {
+  if (!VeltoSdkBridge::IsDeviceRuntime()) return true;
+  const std::string account = VeltoSdkBridge::GetUserId();
+  if (account.empty()) return false;
+  return Contained("game data account merge failed: ", [&] { return MergeAfterInitialization(account); });
+}
+
+bool VeltoSdkAccountArchive::MergeAfterInitialization(const std::string& accountId) {
+  std::optional<Json> document = ReadActiveRoot("game data initialized");
+  if (!document) return false;
+  const std::string owner = Owner(*document);
+  if (!owner.empty() && owner != accountId) {
+    VeltoSdkLog::Error("game data owner mismatch: owner=" + VeltoSdkLog::Hash8(owner) +
+                       " current=" + VeltoSdkLog::Hash8(accountId));
+    return false;
+  }
+  bool changed = false;
+  if (owner.empty()) {
+    (*document)[Wallet::KeyAccountId] = accountId;
+    changed = true;
+  }
+  const Json store = LoadArchiveStore();
+  if (const Json* entry = FindEntry(store, accountId); entry && MergeFacts(*document, *entry)) changed = true;
+  if (!changed) return true;
+  (*document)[Wallet::KeySchemaVersion] = Wallet::SchemaVersion;
+  return WriteActive(*document);
+}
+
+}  // namespace Brambly::Sdk

@@ -1,0 +1,357 @@
+#include "online/host/VeltoSdkBootstrap.h"
+
+#include <exception>
+#include <sstream>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/PackagedFiles.h"
+#include "engine/platform/PackagedRead.h"
+#include "engine/tween/TweenManager.h"
+#include "game/core/NewGamesDatas.h"
+#include "game/core/NewGamesEntitysManagers.h"
+#include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "game/core/NewGamesPoolsManagers.h"
+#include "game/core/NewGamesStatesManagers.h"
+#include "game/ui/NewvTimesReckonsManager.h"
+#include "game/ui/NewvsUIsManagers.h"
+#include "online/host/StorePayments.h"
+#include "online/host/VeltoSdkAccountArchive.h"
+#include "online/host/VeltoSdkBridge.h"
+#include "online/host/VeltoSdkGiftCodeService.h"
+#include "online/host/VeltoSdkHostErrorPanel.h"
+#include "online/host/VeltoSdkIconRegistry.h"
+#include "online/host/VeltoSdkLog.h"
+#include "online/host/VeltoSdkLogoutService.h"
+#include "online/host/VeltoSdkPurchaseService.h"
+#include "online/host/VeltoSdkSaveData.h"
+#include "online/host/VeltoSdkStoreBackend.h"
+#include "online/host/VeltoSdkStoreConfig.h"
+#include "online/host/VeltoSdkToast.h"
+#include "online/host/VeltoSdkWallet.h"
+
+namespace Brambly::Sdk {
+
+namespace {
+
+using Save = VeltoSdkSaveData;
+using Json = VeltoSdkSaveData::Json;
+
+const char* Flag(bool value) { return value ? "True" : "False"; }
+
+std::string Seconds(float value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+std::string AttemptSuffix(std::int32_t generation) { return " (attempt " + std::to_string(generation) + ")"; }
+
+// Aborts a read that is still running when its reader ends early (a retry stops the routine mid-read), so the
+// worker's late result is dropped; the handle itself is released with the guard.
+struct ReadGuard {
+  std::shared_ptr<engine::PackagedRead> read;
+  ~ReadGuard() {
+    if (read && !read->IsDone()) read->Abort();
+  }
+};
+
+// Counts scene loads from its creation until it is destroyed with the routine that holds it.
+struct SceneLoadWatch {
+  std::shared_ptr<bool> loaded = std::make_shared<bool>(false);
+  engine::Event<int>::Token token = engine::SceneManager::SceneLoaded.Subscribe([flag = loaded](int) { *flag = true; });
+  ~SceneLoadWatch() { engine::SceneManager::SceneLoaded.Unsubscribe(token); }
+};
+
+}  // namespace
+
+void VeltoSdkBootstrap::SetConfigReadStarter(ConfigReadStarter starter) { configReadStarter = std::move(starter); }
+
+void VeltoSdkBootstrap::AutoStart() { EnsureInstance(); }
+
+VeltoSdkBootstrap& VeltoSdkBootstrap::EnsureInstance() {
+  if (instance) return *instance;
+  for (VeltoSdkBootstrap* found : engine::GameObject::FindObjectsOfType<VeltoSdkBootstrap>(true)) {
+    if (!found->IsDestroyed() && !found->gameObject().IsDestroyed()) return *found;
+  }
+  engine::GameObject* host = engine::GameObject::Create(ObjectName);
+  return *host->AddComponent<VeltoSdkBootstrap>();
+}
+
+// The wiring order matters: the purchase and gift-code services see every SDK event before the host does.
+void VeltoSdkBootstrap::OnCreate() {
+  if (instance && instance != this) {
+    if (&instance->gameObject() == &gameObject()) {
+      gameObject().RemoveComponent(this);
+    } else {
+      engine::GameObject::Destroy(&gameObject());
+    }
+    return;
+  }
+  instance = this;
+  registered = true;
+  gameObject().DontDestroyOnLoad();
+  VeltoSdkBridge::EnsureDispatcher();
+  VeltoSdkStoreConfig::AttachRunner(this);
+  VeltoSdkGiftCodeService::AttachRunner(this);
+  VeltoSdkPurchaseService::Initialize();
+  VeltoSdkGiftCodeService::Initialize();
+  currencyToken = VeltoSdkWallet::CurrencyGranted.Subscribe(
+      [](std::int64_t amount) { VeltoSdkToast::CurrencyGain(amount); });
+  SubscribeSdkEvents();
+  VeltoSdkBridge::AttachEventPump();
+  VeltoSdkStoreConfig::Initialize();
+  StorePayments::SetBackend(std::make_shared<VeltoSdkStoreBackend>());
+}
+
+void VeltoSdkBootstrap::SubscribeSdkEvents() {
+  VeltoSdkBridge::EventReceived.Unsubscribe(sdkEventToken);
+  sdkEventToken = VeltoSdkBridge::EventReceived.Subscribe(
+      [this](const std::string& name, const std::string& payload) { OnSdkEvent(name, payload); });
+}
+
+void VeltoSdkBootstrap::Start() { StartBoot(); }
+
+void VeltoSdkBootstrap::StartBoot() { StartRoutine(BootRoutine()); }
+
+engine::Routine VeltoSdkBootstrap::BootRoutine() {
+  booting = true;
+  attemptGeneration = VeltoSdkBridge::BeginSession();
+  subscribing = true;
+  lastInitErrorCode.clear();
+
+  if (!VeltoSdkBridge::IsDeviceRuntime()) {
+    VeltoSdkLog::Warn("offline branch: SDK runtime is unavailable on this target; online entries stay disabled");
+    EndAttempt();
+    co_return;
+  }
+
+  std::optional<std::string> config;
+  co_await ReadConfig(config);
+  if (!config) {
+    VeltoSdkLog::Error("main config unavailable; host startup blocked" + AttemptSuffix(attemptGeneration));
+    FailBoot(ConfigUnavailableText);
+    co_return;
+  }
+
+  const bool initialized = VeltoSdkBridge::Initialize(*config);
+  VeltoSdkBridge::MarkInitialized(initialized);
+  if (initialized && VeltoSdkBridge::InstallBuiltinUi()) {
+    VeltoSdkBridge::SetSnapshotProvider();
+    VeltoSdkBridge::Bootstrap();
+    VeltoSdkLog::Info("startup sequence handed over to sdk" + AttemptSuffix(attemptGeneration));
+    EndAttempt();
+    co_return;
+  }
+  if (initialized) {
+    VeltoSdkLog::Error("builtin ui install failed; host startup blocked");
+    FailBoot(StartFailedText);
+    co_return;
+  }
+  // A failing OnInitResult comes through the main-thread queue; two frames give it time to record its code.
+  co_await engine::NextFrame{};
+  co_await engine::NextFrame{};
+  const std::string code = lastInitErrorCode.empty() ? "CONFIG_INVALID" : lastInitErrorCode;
+  VeltoSdkLog::Error("sdk initialize failed: code=" + code + AttemptSuffix(attemptGeneration));
+  FailBoot(StartFailedText);
+}
+
+engine::Routine VeltoSdkBootstrap::ReadConfig(std::optional<std::string>& result) {
+  result.reset();
+  ReadGuard guard{configReadStarter ? configReadStarter(ConfigRelativePath)
+                                    : engine::PackagedFiles::ReadAsync(ConfigRelativePath)};
+  const double deadline = engine::Time::RealtimeSinceStartup() + ConfigLoadTimeoutSeconds;
+  while (guard.read && !guard.read->IsDone()) {
+    if (engine::Time::RealtimeSinceStartup() > deadline) {
+      VeltoSdkLog::Error("main config read timed out after " + Seconds(ConfigLoadTimeoutSeconds) + "s");
+      guard.read->Abort();
+      co_return;
+    }
+    co_await engine::NextFrame{};
+  }
+  if (!guard.read || !guard.read->Succeeded()) {
+    VeltoSdkLog::Error("main config read failed: " + (guard.read ? guard.read->Error() : std::string("no request")));
+    co_return;
+  }
+  std::string text = guard.read->Text();
+  if (text.empty()) {
+    VeltoSdkLog::Error("main config is empty");
+    co_return;
+  }
+  result = std::move(text);
+}
+
+void VeltoSdkBootstrap::FailBoot(const std::string& message) {
+  VeltoSdkHostErrorPanel::Show(message, &VeltoSdkBootstrap::RetryBoot);
+  EndAttempt();
+}
+
+void VeltoSdkBootstrap::EndAttempt() {
+  subscribing = false;
+  booting = false;
+}
+
+void VeltoSdkBootstrap::RetryBoot() {
+  VeltoSdkBootstrap& host = EnsureInstance();
+  VeltoSdkLog::Info("host retry requested");
+  host.StopAllRoutines();
+  host.StartBoot();
+}
+
+void VeltoSdkBootstrap::OnSdkEvent(const std::string& eventName, const std::string& payloadJson) {
+  // A root that is not an object makes every reader give its fallback.
+  const Json payload = Save::ParseObject(payloadJson).value_or(Json());
+  if (eventName == "OnInitResult") {
+    if (!Save::GetBool(payload, "ok", false) && subscribing) {
+      lastInitErrorCode = Save::GetString(payload, "errorCode", "CONFIG_INVALID");
+    }
+  } else if (eventName == "BootstrapReady") {
+    HandleReady(payload);
+  } else if (eventName == "BootstrapBlocked") {
+    VeltoSdkBridge::SetReady(false);
+    VeltoSdkLog::Warn("bootstrap blocked: code=" + Save::GetString(payload, "errorCode", "UNKNOWN") +
+                      " retryable=" + Flag(Save::GetBool(payload, "retryable", false)));
+  } else if (eventName == "BootstrapExitRequested") {
+    VeltoSdkLog::Info("bootstrap exit requested: " + Save::GetString(payload, "reason", ""));
+  } else if (eventName == "BootstrapProgress") {
+    VeltoSdkLog::Verbose("bootstrap progress: stage=" + Save::GetString(payload, "stage", "?") +
+                         " progress=" + std::to_string(Save::GetLong(payload, "progress", -1)));
+  } else if (eventName == "CloudSyncStateChanged") {
+    VeltoSdkLog::Verbose("cloud sync state=" + Save::GetString(payload, "state", "?") +
+                         " error=" + Save::GetString(payload, "errorCode", ""));
+  } else if (eventName == "SdkLog" || eventName == "TermsAccepted" || eventName == "PaymentUiStateChanged" ||
+             eventName == "TermsRequired" || eventName == "LoginStateChanged") {
+    VeltoSdkLog::Verbose("sdk event: " + eventName);
+  }
+}
+
+void VeltoSdkBootstrap::HandleReady(const Json& payload) {
+  VeltoSdkBridge::SetReady(true);
+  VeltoSdkLogoutService::ResetState();
+  VeltoSdkHostErrorPanel::Hide();
+  const std::string account = VeltoSdkBridge::GetUserId();
+  VeltoSdkLog::Info("bootstrap ready: account=" + VeltoSdkLog::Hash8(account) +
+                    " isNewUser=" + Flag(Save::GetBool(payload, "isNewUser", false)));
+  bool prepared = VeltoSdkAccountArchive::PrepareForAccount(account);
+  // An account that signs in while the game runs finds the data store reset to defaults; stamping it now
+  // keeps the next account's writes from landing in a document nobody owns.
+  if (prepared && Save::IsGameManagerReady()) prepared = VeltoSdkAccountArchive::OnGameDataInitialized();
+  if (!prepared) VeltoSdkLog::Error("account preparation incomplete; continuing with current save");
+  VeltoSdkWallet::RefreshGameState(false);
+  VeltoSdkWallet::RaiseWalletChanged();
+  VeltoSdkStoreConfig::EnsureFresh("ready");
+  if (Save::IsGameManagerReady()) {
+    VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  } else {
+    StartRoutine(RecoverReceiptsWhenLoaded(VeltoSdkBridge::SessionGeneration()));
+  }
+  try {
+    Ready.Invoke();
+  } catch (const std::exception& error) {
+    VeltoSdkLog::Error(std::string("host ready handler failed: ") + error.what());
+  } catch (...) {
+    VeltoSdkLog::Error("host ready handler failed: unknown error");
+  }
+}
+
+engine::Routine VeltoSdkBootstrap::RecoverReceiptsWhenLoaded(std::int32_t generation) {
+  const double deadline = engine::Time::RealtimeSinceStartup() + ReceiptRecoveryWaitSeconds;
+  while (!Save::IsGameManagerReady() && engine::Time::RealtimeSinceStartup() < deadline) {
+    co_await engine::NextFrame{};
+  }
+  if (VeltoSdkBridge::SessionGeneration() != generation || !VeltoSdkBridge::IsReady()) co_return;
+  if (Save::IsGameManagerReady()) {
+    VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  } else {
+    VeltoSdkLog::Warn("pending receipt recovery skipped: save manager not ready within wait window");
+  }
+}
+
+void VeltoSdkBootstrap::OnApplicationPause(bool paused) {
+  if (paused) {
+    VeltoSdkBridge::ForwardPause();
+    VeltoSdkBridge::ForwardStop();
+  } else {
+    VeltoSdkBridge::ForwardResume();
+    VeltoSdkStoreConfig::EnsureFresh("resume");
+  }
+}
+
+void VeltoSdkBootstrap::OnApplicationQuit() {
+  VeltoSdkBridge::ForwardPause();
+  VeltoSdkBridge::ForwardStop();
+  VeltoSdkBridge::ForwardDestroy();
+}
+
+void VeltoSdkBootstrap::OnDestroy() {
+  if (!registered) return;
+  VeltoSdkBridge::EventReceived.Unsubscribe(sdkEventToken);
+  VeltoSdkWallet::CurrencyGranted.Unsubscribe(currencyToken);
+  sdkEventToken = 0;
+  currencyToken = 0;
+  VeltoSdkPurchaseService::Shutdown();
+  VeltoSdkGiftCodeService::Shutdown();
+  registered = false;
+  if (instance == this) instance = nullptr;
+}
+
+void VeltoSdkBootstrap::SuspendGameForLogout() {
+  VeltoSdkBridge::SetReady(false);
+  for (const auto& root : engine::SceneManager::Active().Roots()) root->SetActive(false);
+  engine::TweenManager::KillAll(false);
+  if (NewvTimesReckonsManager::HasInstance()) NewvTimesReckonsManager::Instance().ClearNewvTimesReckons();
+}
+
+void VeltoSdkBootstrap::RebuildAfterLogout() {
+  VeltoSdkBootstrap& host = EnsureInstance();
+  host.StopAllRoutines();
+  host.booting = true;
+  VeltoSdkBridge::BeginSession();
+  VeltoSdkBridge::DetachEventPump();
+  VeltoSdkPurchaseService::Shutdown();
+  VeltoSdkGiftCodeService::Shutdown();
+  VeltoSdkGiftCodeService::ResetSessionState();
+  SuspendGameForLogout();
+  VeltoSdkHostErrorPanel::Hide();
+  host.StartRoutine(host.RebuildRoutine());
+}
+
+void VeltoSdkBootstrap::ReleaseGameForRebuild() {
+  NewvsUIsManagers::ReleaseForLogout();
+  NewGamesPoolsManagers::ClearAll();
+  NewGamesManagers::ResetInstance();
+  NewGamesEntitysManagers::ResetInstance();
+  NewvTimesReckonsManager::ResetInstance();
+  NewGamesStatesManagers::ResetForLogout();
+  NewGamesPlayersPrefsManagers::ResetInstance();
+  Save::ClearCachedManager();
+  VeltoSdkIconRegistry::Clear();
+  VeltoSdkStoreConfig::ResetInMemory();
+  NewGamesDatas::Reset();
+}
+
+engine::Routine VeltoSdkBootstrap::RebuildRoutine() {
+  VeltoSdkLog::Info("rebuilding login in process after logout");
+  ReleaseGameForRebuild();
+  co_await engine::NextFrame{};
+
+  {
+    SceneLoadWatch watch;
+    if (engine::SceneManager::LoadScene(0)) co_await engine::WaitUntil([loaded = watch.loaded] { return *loaded; });
+  }
+
+  VeltoSdkBridge::ResetForColdStart();
+  VeltoSdkBridge::AttachEventPump();
+  VeltoSdkPurchaseService::Initialize();
+  VeltoSdkGiftCodeService::Initialize();
+  // Subscribed again behind the services, as at creation.
+  SubscribeSdkEvents();
+  VeltoSdkStoreConfig::Initialize();
+  co_await BootRoutine();
+}
+
+}  // namespace Brambly::Sdk
