@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/ui/UiConsoleCommands.h"
 
 namespace {
 
@@ -37,6 +38,11 @@ void RunConsole(LineReader& input, bool headless) {
     std::fflush(stdout);
   });
   CoreCommands::Register(console);
+  engine::UiConsoleCommands::Register([&console](std::string name, engine::UiConsoleCommands::Command command) {
+    console.Register(std::move(name), [command](const AutomationConsole::Args& args) {
+      return AutomationConsole::Outcome{command(args.rest), {}};
+    });
+  });
   while (!engine::Engine::IsQuitting()) {
     while (!console.Busy() && !engine::Engine::IsQuitting()) {
       const auto line = input.Next(headless);
