@@ -207,10 +207,20 @@ bool LocalSdk::SwitchAccount(const std::string& accountId) {
   return true;
 }
 
+void LocalSdk::RunSignIn(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn) {
+  try {
+    SignInSequence(signIn);
+  } catch (const std::exception& error) {
+    // The host waits for BootstrapReady or BootstrapBlocked; a failure must end the wait, not leave it open.
+    engine::Log::Error(std::string("[VeltoSDK local] sign-in failed: ") + error.what());
+    Emit("BootstrapBlocked", Json{{"errorCode", "AUTH_SERVER"}, {"retryable", true}});
+  }
+}
+
 // Sign-in, cloud restore, BootstrapReady, then orders still owed to the account. A restore that failed before
 // the host knew the account is tried once more after BootstrapReady: the host handles that event before the
 // retry's requests reach its main thread, as both travel through the same queue.
-void LocalSdk::RunSignIn(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn) {
+void LocalSdk::SignInSequence(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn) {
   Services& s = Svc();
   Progress("session", 30);
   const AccountDirectory::SignIn result = signIn(s.accounts);

@@ -103,7 +103,9 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   void Emit(const char* name, nlohmann::ordered_json payload);
   void Progress(const char* stage, int percent);
 
+  // The sign-in sequence; a failure of it is reported as BootstrapBlocked.
   void RunSignIn(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn);
+  void SignInSequence(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn);
   void DeliverUndelivered(const std::string& accountId);
   void DeliverIfSignedIn(const OrderBook::Order& order);
   void VerifyPending(const std::string& orderId);

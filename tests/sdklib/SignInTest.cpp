@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "engine/platform/InteropException.h"
@@ -97,6 +99,20 @@ TEST_F(SignInTest, RestartNeedsTheConfigurationAndAnAppThatCanRestart) {
   EXPECT_TRUE(Call("restartApplication").AsBool());
   EXPECT_EQ(restarts, 1);
   EXPECT_TRUE(context->RestartRequested());
+}
+
+TEST_F(SignInTest, FailedSignInEndsTheWaitWithBootstrapBlocked) {
+  Start();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dataDir / "sdk" / "sdk.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE accounts", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  Call("bootstrap");
+  const auto blocked = listener->WaitFor("BootstrapBlocked");
+  ASSERT_TRUE(blocked);
+  EXPECT_EQ(*blocked, Json::parse(R"({"errorCode":"AUTH_SERVER","retryable":true})"));
+  EXPECT_TRUE(listener->Payloads("BootstrapReady").empty());
 }
 
 TEST_F(SignInTest, CallsBeforeASuccessfulInitializeAreErrors) {
