@@ -10,6 +10,15 @@
 
 void NewvsUIsPagesViews::OnCreate() {
   scroll = gameObject().GetComponent<engine::ScrollRect>();
+  BuildPages();
+}
+
+// A view set up in code gets its content after creation: it is laid out when it starts instead.
+void NewvsUIsPagesViews::Start() {
+  if (posList.empty()) BuildPages();
+}
+
+void NewvsUIsPagesViews::BuildPages() {
   engine::RectTransform* view = gameObject().rectTransform();
   engine::RectTransform* pages = content ? content->rectTransform() : nullptr;
   if (!view || !pages) return;

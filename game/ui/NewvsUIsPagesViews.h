@@ -38,9 +38,12 @@ class NewvsUIsPagesViews : public engine::Component, public engine::IBeginDragHa
 
  protected:
   void OnCreate() override;
+  void Start() override;
   void Update() override;
 
  private:
+  // Sizes the content to one view per page and records each page's scroll position.
+  void BuildPages();
   float Position() const;
   void SetPosition(float value);
   void NotifyPage(int index);
