@@ -1,7 +1,7 @@
 #pragma once
 
 // Makes the UI framework's components available to templates under their class names, with readers of
-// their authored fields. Idempotent; it runs before the first UI root or toast overlay is built, and code
+// their authored fields. Idempotent; it runs before the first UI root is built, and code
 // that loads templates earlier (object pools) calls it first.
 class NewvUIsTemplateComponents {
  public:
