@@ -268,12 +268,13 @@ bool VeltoSdkAccountArchive::PrepareUnchecked(const std::string& accountId) {
 
   Json store = LoadArchiveStore();
   const Json* entry = FindEntry(store, accountId);
+  // Read once: an archived save that fails validation is neither taken nor deleted.
+  std::optional<Json> archived = TryReadArchivedSave(entry);
+  const bool archivedUsable = archived.has_value();
   bool changed = false;
-  if (!document || !HasRealData(*document)) {
-    if (std::optional<Json> archived = TryReadArchivedSave(entry)) {
-      document = std::move(archived);
-      changed = true;
-    }
+  if (archived && (!document || !HasRealData(*document))) {
+    document = std::move(archived);
+    changed = true;
   }
   if (!document) {
     if (!entry || !HasFacts(*entry)) return true;
@@ -295,7 +296,7 @@ bool VeltoSdkAccountArchive::PrepareUnchecked(const std::string& accountId) {
   (*document)[Wallet::KeySchemaVersion] = Wallet::SchemaVersion;
   if (changed && !WriteActive(*document)) return false;
   if (!entry) return true;
-  if (entry->contains(KeySave)) {
+  if (archivedUsable) {
     store[HashAccount(accountId)].erase(KeySave);
     SaveArchiveStore(store);
   }
