@@ -1,5 +1,6 @@
 #include "game/screens/NewvsUIsGameShops.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -116,15 +117,21 @@ void NewvsUIsGameShops::RebuildRows() {
   ClearRows();
   const auto& catalog = Sdk::VeltoSdkStoreConfig::Current();
   for (std::size_t i = 0; i < catalog.size(); ++i) {
-    if (catalog[i].Enabled) BuildRow(catalog[i], static_cast<int>(i));
+    if (catalog[i].Enabled) BuildRow(catalog[i], static_cast<int>(i), static_cast<int>(rows.size()));
   }
+  FitGrid(static_cast<int>(rows.size()));
   RefreshBuyButtons();
 }
 
-void NewvsUIsGameShops::BuildRow(const Sdk::VeltoSdkStoreEntry& entry, int index) {
+void NewvsUIsGameShops::BuildRow(const Sdk::VeltoSdkStoreEntry& entry, int index, int place) {
   GameObject* row = engine::Template::Clone(*rowTemplate.Get(), grid.Get());
   if (!row) return;
   row->SetName(RowName(index));
+  if (engine::RectTransform* rect = row->rectTransform()) {
+    const engine::RectTransform* model = rowTemplate->rectTransform();
+    const float pitch = model->SizeDelta().y + RowSpacing;
+    rect->SetAnchoredPosition(model->AnchoredPosition() - engine::Vec2{0, pitch * static_cast<float>(place)});
+  }
   row->transform().SetLocalScale(engine::Vec3::One());
   row->transform().SetLocalEulerAngles({});
   row->SetActive(true);
@@ -143,6 +150,16 @@ void NewvsUIsGameShops::BuildRow(const Sdk::VeltoSdkStoreEntry& entry, int index
     page.OnBuyClicked(entry, rowHandle.Get());
   });
   rows.emplace_back(row);
+}
+
+void NewvsUIsGameShops::FitGrid(int count) {
+  engine::RectTransform* container = grid->rectTransform();
+  const engine::RectTransform* model = rowTemplate->rectTransform();
+  if (!container) return;
+  const float top = -model->AnchoredPosition().y;
+  const float height = top * 2 + static_cast<float>(count) * model->SizeDelta().y +
+                       static_cast<float>(std::max(count - 1, 0)) * RowSpacing;
+  container->SetSizeDelta({container->SizeDelta().x, height});
 }
 
 std::string NewvsUIsGameShops::RewardsText(const Sdk::VeltoSdkStoreEntry& entry) {

@@ -33,6 +33,7 @@ class NewvsUIsGameShops : public NewParentUIPage {
   static constexpr float FlightStagger = 0.1f;   // seconds between two diamonds
   static constexpr float FlightTime = 0.5f;      // seconds of one diamond's move
   static constexpr float CounterDelay = 1;       // seconds before the counter shows the new balance
+  static constexpr float RowSpacing = 24;        // canvas units between two rows
 
   NewvsUIsGameShops();
   ~NewvsUIsGameShops() override;
@@ -64,7 +65,10 @@ class NewvsUIsGameShops : public NewParentUIPage {
   void BindEvents();
   void UnbindEvents();
   void ClearRows();
-  void BuildRow(const Brambly::Sdk::VeltoSdkStoreEntry& entry, int index);
+  // The row of catalog entry `index`, placed as the `place`-th row below the template's position.
+  void BuildRow(const Brambly::Sdk::VeltoSdkStoreEntry& entry, int index, int place);
+  // The container's height fits `count` rows, so the scroll view scrolls over exactly them.
+  void FitGrid(int count);
   void OnBuyClicked(const Brambly::Sdk::VeltoSdkStoreEntry& entry, engine::GameObject* row);
   void OnStoreConfigChanged();
   void PlayGrantFlight();
