@@ -6,6 +6,7 @@
 #include "game/ui/GameAudio.h"
 #include "game/ui/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
+#include "online/host/VeltoSdkLogoutService.h"
 
 using W = NewvUIsPagesWidgets;
 using Prefs = NewGamesPlayersPrefsManagers;
@@ -37,6 +38,7 @@ void NewvsUIsGamesSettings::OnCreate() {
     W::Bind((this->*entry.close).Get(), *this, [&entry](Self& page) { page.SetSwitch(entry, true); });
   }
   W::Bind(restoreBtn.Get(), [] { NewvPlatsformUtils::Instance().OnRestoreIAP(RestoreProductId); });
+  W::Bind(logoutBtn.Get(), *this, &Self::OnLogout);
 }
 
 void NewvsUIsGamesSettings::OnEnter() {
@@ -53,4 +55,15 @@ void NewvsUIsGamesSettings::SetSwitch(const Switch& entry, bool on) {
   ShowSwitch(entry, on);
   Prefs::Instance().SaveData(entry.key, on ? 1 : 0);
   if (entry.audible) GameAudio::ApplyPreferences();
+}
+
+// The button stays disabled while the logout runs: it ends in a restart or a rebuilt game. Off a device, or
+// after a failed sign-out, the service is idle again at once and the button comes back.
+void NewvsUIsGamesSettings::OnLogout() {
+  using Brambly::Sdk::VeltoSdkLogoutService;
+  engine::Button* button = logoutBtn.Get();
+  if (VeltoSdkLogoutService::IsBusy() || !button) return;
+  button->SetInteractable(false);
+  VeltoSdkLogoutService::RequestLogout();
+  if (!VeltoSdkLogoutService::IsBusy()) W::SetInteractable(logoutBtn.Get(), true);
 }

@@ -41,4 +41,5 @@ class NewvsUIsGamesSettings : public NewParentUIPage {
 
   void ShowSwitch(const Switch& entry, bool on);
   void SetSwitch(const Switch& entry, bool on);
+  void OnLogout();
 };
