@@ -75,6 +75,7 @@ void NewvsUIsGamesStarts::OnPlay() {
 }
 
 void NewvsUIsGamesStarts::OnEnter() {
+  hiding = false;
   ResetBreath();
   ShowRecords();
   ShowMaxNumber();
@@ -108,7 +109,7 @@ void NewvsUIsGamesStarts::ApplyStartGate() {
 void NewvsUIsGamesStarts::UpdateBreath() {
   engine::Button* play = playBtn.Get();
   if (!play || !play->gameObject().ActiveInHierarchy()) return;
-  if (!play->Interactable()) {
+  if (!play->Interactable() || hiding) {
     ResetBreath();
     return;
   }
@@ -124,6 +125,7 @@ void NewvsUIsGamesStarts::ResetBreath() {
 }
 
 void NewvsUIsGamesStarts::Hide() {
+  hiding = true;
   ResetBreath();
   NewParentUIPage::Hide();
 }

@@ -36,6 +36,7 @@ class NewvsUIsGamesStarts : public NewParentUIPage {
   engine::Handle<engine::Button> playBtn;
   engine::Vec3 playButtonBaseScale = engine::Vec3::One();
   float playButtonBreathTime = 0;  // unscaled seconds into the current pulse
+  bool hiding = false;  // hidden and fading out: the page still ticks, but Play rests
   engine::Handle<engine::Button> setBtn;
   engine::Handle<engine::Button> rankBtn;
   engine::Handle<engine::Button> shareBtn;

@@ -1,0 +1,127 @@
+#pragma once
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprites.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Template.h"
+#include "engine/ui/UiConsoleCommands.h"
+#include "game/core/NewDsUIsManagers.h"
+#include "game/core/NewGamesDatas.h"
+#include "game/core/NewGamesEntitysManagers.h"
+#include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "game/core/NewGamesPoolsManagers.h"
+#include "game/core/NewGamesStatesManagers.h"
+#include "game/core/NewGamesStaticsDatasManagers.h"
+#include "game/core/NewGamesTemplateComponents.h"
+#include "game/ui/NewvTimesReckonsManager.h"
+#include "game/ui/NewvsUIsManagers.h"
+#include "online/host/VeltoSdkBridge.h"
+#include "online/host/VeltoSdkIconRegistry.h"
+#include "online/host/VeltoSdkStoreConfig.h"
+
+// The engine headless on the fixed 1/60 s clock with the game's real assets, a fresh data folder, an
+// initialised save document and the number sprites: the pages are shown through the page manager exactly
+// as the game shows them, and clicked through real pointer events. Every singleton starts fresh.
+class ScreensFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "numble-screens-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dataDir = pattern;
+    engine::EngineOptions options;
+    options.headless = true;
+    options.dataDir = dataDir;
+    options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
+    options.seed = 5;
+    options.editor = InEditor();
+    ASSERT_TRUE(engine::Engine::Init(options));
+    Frames(1);  // frame time is one fixed step from here on
+    NewGamesPlayersPrefsManagers::Instance().Init();
+    NewGamesTemplateComponents::Register();
+    NewDsUIsManagers::Instance().LoadSprite();
+    NewGamesStaticsDatasManagers::LoadData();
+    NewGamesPoolsManagers::LoadAllTemplates();
+  }
+
+  void TearDown() override {
+    NewvsUIsManagers::ReleaseForLogout();
+    NewGamesPoolsManagers::ClearAll();
+    NewGamesPlayersPrefsManagers::ResetInstance();
+    engine::Engine::Shutdown();
+    NewGamesManagers::ResetInstance();
+    NewGamesEntitysManagers::ResetInstance();
+    NewGamesStatesManagers::ResetForLogout();
+    NewvTimesReckonsManager::ResetInstance();
+    NewDsUIsManagers::ResetInstance();
+    NewGamesDatas::Reset();
+    NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
+    Brambly::Sdk::VeltoSdkBridge::ResetForTesting();
+    Brambly::Sdk::VeltoSdkStoreConfig::ResetInMemory();
+    Brambly::Sdk::VeltoSdkIconRegistry::Clear();
+    engine::Template::ClearCache();
+    engine::Sprites::ClearCache();
+    engine::AudioClip::ClearCache();
+    std::error_code error;
+    std::filesystem::remove_all(dataDir, error);
+  }
+
+  // Off a device (inside the engine's editor) the game runs without the online services.
+  virtual bool InEditor() const { return false; }
+
+  static void Frames(int count) { engine::Engine::RunFrames(count); }
+
+  // The packaged catalog, read the way the host reads it at start-up; false when it never arrives.
+  static bool LoadPackagedCatalog() {
+    struct Runner : engine::Component {};
+    engine::GameObject* host = engine::GameObject::Create("CatalogRunner");
+    Brambly::Sdk::VeltoSdkStoreConfig::AttachRunner(host->AddComponent<Runner>());
+    Brambly::Sdk::VeltoSdkStoreConfig::Initialize();
+    for (int frame = 0; frame < 300 && Brambly::Sdk::VeltoSdkStoreConfig::Source() != "bundled"; ++frame) Frames(1);
+    return Brambly::Sdk::VeltoSdkStoreConfig::Source() == "bundled";
+  }
+  static NewvsUIsManagers& Pages() { return NewvsUIsManagers::Instance(); }
+  static NewGamesManagers& Game() { return NewGamesManagers::Instance(); }
+  static NewGamesPlayersPrefsManagers& Prefs() { return NewGamesPlayersPrefsManagers::Instance(); }
+
+  template <typename P>
+  static P& Show() {
+    Pages().ShowPage<P>();
+    P* page = Pages().GetPage<P>();
+    EXPECT_NE(page, nullptr);
+    Frames(1);
+    return *page;
+  }
+
+  // Clicks "Page:child/path" through the pointer system, as a player would; the reply's error, or "".
+  static std::string Click(std::string_view path) {
+    const auto reply = engine::UiConsoleCommands::Click(path);
+    Frames(1);
+    return reply.value("ok", false) ? "" : reply.value("error", std::string("failed"));
+  }
+
+  // The object at `path` under the page's UI object; null when missing.
+  template <typename P>
+  static engine::GameObject* Child(std::string_view path) {
+    P* page = Pages().GetPage<P>();
+    engine::GameObject* root = page ? page->pageObject.Get() : nullptr;
+    return root ? root->Find(path) : nullptr;
+  }
+  template <typename P>
+  static bool Shown(std::string_view path) {
+    engine::GameObject* object = Child<P>(path);
+    return object && object->ActiveInHierarchy();
+  }
+
+  std::filesystem::path dataDir;
+};
