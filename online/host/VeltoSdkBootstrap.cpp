@@ -31,6 +31,7 @@
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkStoreBackend.h"
 #include "online/host/VeltoSdkStoreConfig.h"
+#include "online/host/VeltoSdkTexts.h"
 #include "online/host/VeltoSdkToast.h"
 #include "online/host/VeltoSdkWallet.h"
 
@@ -134,7 +135,7 @@ engine::Routine VeltoSdkBootstrap::BootRoutine() {
   co_await ReadConfig(config);
   if (!config) {
     VeltoSdkLog::Error("main config unavailable; host startup blocked" + AttemptSuffix(attemptGeneration));
-    FailBoot(ConfigUnavailableText);
+    FailBoot(VeltoSdkTexts::ConfigLoadFailed);
     co_return;
   }
 
@@ -149,7 +150,7 @@ engine::Routine VeltoSdkBootstrap::BootRoutine() {
   }
   if (initialized) {
     VeltoSdkLog::Error("builtin ui install failed; host startup blocked");
-    FailBoot(StartFailedText);
+    FailBoot(VeltoSdkTexts::SdkStartupFailed);
     co_return;
   }
   // A failing OnInitResult comes through the main-thread queue; two frames give it time to record its code.
@@ -157,7 +158,7 @@ engine::Routine VeltoSdkBootstrap::BootRoutine() {
   co_await engine::NextFrame{};
   const std::string code = lastInitErrorCode.empty() ? "CONFIG_INVALID" : lastInitErrorCode;
   VeltoSdkLog::Error("sdk initialize failed: code=" + code + AttemptSuffix(attemptGeneration));
-  FailBoot(StartFailedText);
+  FailBoot(VeltoSdkTexts::SdkStartupFailed);
 }
 
 engine::Routine VeltoSdkBootstrap::ReadConfig(std::optional<std::string>& result) {

@@ -29,8 +29,6 @@ class VeltoSdkBootstrap : public engine::Component {
   static constexpr float ReceiptRecoveryWaitSeconds = 10;  // real seconds
   static constexpr const char* ObjectName = "VeltoSdkHost";
   static constexpr const char* ConfigRelativePath = "config/vtsdk_direct_config.json";
-  static constexpr const char* ConfigUnavailableText = "Unable to load online service settings. Please retry.";
-  static constexpr const char* StartFailedText = "Unable to start online services. Please retry.";
 
   // Raised each time the SDK reports an account ready, after its save has been prepared.
   static inline engine::Event<> Ready;

@@ -10,6 +10,7 @@
 #include "online/host/VeltoSdkLog.h"
 #include "online/host/VeltoSdkPurchaseService.h"
 #include "online/host/VeltoSdkStoreConfig.h"
+#include "online/host/VeltoSdkTexts.h"
 #include "online/host/VeltoSdkToast.h"
 #include "online/host/VeltoSdkWallet.h"
 
@@ -43,7 +44,7 @@ void VeltoSdkLogoutService::RequestLogout() {
     if (TearDownAccount(account)) return;
   } else if (VeltoSdkBridge::IsSignedIn()) {
     SetBusy(false);
-    VeltoSdkToast::Account(SignOutFailedText);
+    VeltoSdkToast::Account(VeltoSdkTexts::SignOutFailed);
     VeltoSdkLog::Warn("sign out failed; keeping current account and host data");
     return;
   } else {

@@ -11,8 +11,6 @@ namespace Brambly::Sdk {
 // Busy while a logout runs, so the page can lock its button. Main thread only.
 class VeltoSdkLogoutService {
  public:
-  static constexpr const char* SignOutFailedText = "Sign out failed. Please retry.";
-
   static inline engine::Event<bool> BusyChanged;
 
   // Ignored while busy and off a device.
