@@ -81,6 +81,27 @@ class ScreensFixture : public ::testing::Test {
 
   static void Frames(int count) { engine::Engine::RunFrames(count); }
 
+  // A new game (not the tutorial) from the start page, run until its board rests; false when it never does.
+  static bool StartGame() {
+    Prefs().SaveData(NewGamesPlayersPrefsManagers::GameCourse, 1);
+    NewGamesStatesManagers::Instance().Init();
+    NewGamesStatesManagers::Instance().EnterNextState(NewGamesStatesEnums::Run);
+    return RunUntil([] { return Game().isDrag; });
+  }
+  // Frames until `done` holds, at most `limit`; whether it held.
+  template <typename F>
+  static bool RunUntil(F done, int limit = 1200) {
+    for (int frame = 0; frame < limit && !done(); ++frame) Frames(1);
+    return done();
+  }
+  // Frames covering `seconds` of the fixed clock.
+  static void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
+  template <typename P>
+  static bool Open() {
+    P* page = Pages().GetPage<P>();
+    return page && page->isActive();
+  }
+
   // The packaged catalog, read the way the host reads it at start-up; false when it never arrives.
   static bool LoadPackagedCatalog() {
     struct Runner : engine::Component {};
