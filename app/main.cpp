@@ -10,10 +10,12 @@
 #include "app/AutomationConsole.h"
 #include "app/CommandLine.h"
 #include "app/CoreCommands.h"
+#include "app/DeviceMode.h"
 #include "app/LineReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataDirectory.h"
+#include "sdklib/SdkConsoleCommands.h"
 #include "engine/ui/UiConsoleCommands.h"
 
 namespace {
@@ -38,6 +40,7 @@ void RunConsole(LineReader& input, bool headless) {
     std::fflush(stdout);
   });
   CoreCommands::Register(console);
+  velto_local::SdkConsoleCommands::RegisterInto(console);
   engine::UiConsoleCommands::Register([&console](std::string name, engine::UiConsoleCommands::Command command) {
     console.Register(std::move(name), [command](const AutomationConsole::Args& args) {
       return AutomationConsole::Outcome{command(args.rest), {}};
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
   }
   if (!engine::Engine::Init(EngineOptionsFor(line))) return 1;
   AppScenes::Register();
+  DeviceMode::Setup(line.editor);
   // Loaded before the first command, so a console query already sees the scene's start-up.
   engine::SceneManager::LoadScene(0);
   if (commands) {
