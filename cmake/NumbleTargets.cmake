@@ -7,6 +7,15 @@ endif()
 if(NUMBLE_SANITIZE)
   add_compile_options(-fsanitize=${NUMBLE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${NUMBLE_SANITIZE})
+  # clang 14 cannot emit the function-type check for coroutine frames once coverage hooks are in.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NUMBLE_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize=function)
+    add_link_options(-fno-sanitize=function)
+  endif()
+endif()
+if(NUMBLE_FUZZ)
+  # Coverage hooks everywhere, so the fuzzers see into the libraries; the fuzz targets add the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 function(numble_sources out dir)

@@ -52,10 +52,11 @@ TEST_F(EngineTest, AFrameRunsItsPhasesInTheDocumentedOrder) {
   Engine::SdlEvent.Subscribe([&](const SDL_Event& e) {
     if (e.type == SDL_USEREVENT) order.push_back("SdlEvent");
   });
-  for (auto [phase, name] : {std::pair{FramePhase::LayoutAndDraw, "Draw"}, std::pair{FramePhase::Tweens, "Tweens"},
+  for (const auto& entry : {std::pair{FramePhase::LayoutAndDraw, "Draw"}, std::pair{FramePhase::Tweens, "Tweens"},
                              std::pair{FramePhase::PointerEvents, "Pointer"},
                              std::pair{FramePhase::PlatformEvents, "Platform"}}) {
-    Engine::AddSystem(phase, [&order, name] { order.push_back(name); });
+    const char* name = entry.second;
+    Engine::AddSystem(entry.first, [&order, name] { order.push_back(name); });
   }
   Engine::RunFrame();  // no physics step yet in the first frame
   order.clear();
