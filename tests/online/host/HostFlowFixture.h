@@ -53,4 +53,15 @@ class HostBootFixture : public engine::testing::EngineFixture {
   engine::LogCapture log;
 };
 
+// Any of these fixtures with the engine running as inside the editor: no SDK at all.
+template <typename Fixture>
+class InEditor : public Fixture {
+ protected:
+  engine::EngineOptions Options() override {
+    engine::EngineOptions options = Fixture::Options();
+    options.editor = true;
+    return options;
+  }
+};
+
 }  // namespace Brambly::Sdk::testing

@@ -301,14 +301,7 @@ TEST_F(BootstrapTest, PauseResumeAndQuitReachTheSdk) {
   EXPECT_EQ(Host::Instance(), nullptr);
 }
 
-class EditorBootstrapTest : public testing::HostBootFixture {
- protected:
-  engine::EngineOptions Options() override {
-    engine::EngineOptions options = HostBootFixture::Options();
-    options.editor = true;
-    return options;
-  }
-};
+using EditorBootstrapTest = testing::InEditor<testing::HostBootFixture>;
 
 TEST_F(EditorBootstrapTest, OffADeviceTheBootEndsAtOnceOffline) {
   Host& host = CreateHost();

@@ -128,14 +128,7 @@ TEST_F(LogoutServiceTest, WithoutARestartTheGameIsRebuiltInPlaceAndBusyClearsAtT
   }
 }
 
-class EditorLogoutServiceTest : public LogoutServiceTest {
- protected:
-  engine::EngineOptions Options() override {
-    engine::EngineOptions options = LogoutServiceTest::Options();
-    options.editor = true;
-    return options;
-  }
-};
+using EditorLogoutServiceTest = testing::InEditor<LogoutServiceTest>;
 
 TEST_F(EditorLogoutServiceTest, OffADeviceALogoutIsIgnored) {
   Logout::RequestLogout();
