@@ -21,14 +21,14 @@ std::map<std::string, std::shared_ptr<AudioClip>>& Cache() {
 float WavLength(const std::vector<std::uint8_t>& bytes) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return 0;
+  if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) return 0;
   SDL_FreeWAV(buffer);
-  const int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-  if (frameBytes <= 0 || spec.freq <= 0) return 0;
-  return static_cast<float>(length) / static_cast<float>(frameBytes) / static_cast<float>(spec.freq);
+  const int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+  if (frameBytes <= 0 || format.freq <= 0) return 0;
+  return static_cast<float>(length) / static_cast<float>(frameBytes) / static_cast<float>(format.freq);
 }
 
 std::uint64_t ReadLe(const std::uint8_t* p, int count) {
