@@ -39,13 +39,29 @@ class ScreensFixture : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "numble-screens-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dataDir = pattern;
+    Boot();
+  }
+
+  void TearDown() override {
+    Halt();
+    std::error_code error;
+    std::filesystem::remove_all(dataDir, error);
+  }
+
+  // The app quits and starts again on the same data folder.
+  void Restart() {
+    Halt();
+    Boot();
+  }
+
+  void Boot() {
     engine::EngineOptions options;
     options.headless = true;
     options.dataDir = dataDir;
     options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
     options.seed = 5;
     options.editor = InEditor();
-    ASSERT_TRUE(engine::Engine::Init(options));
+    if (!engine::Engine::Init(options)) FAIL() << "the engine did not start";
     Frames(1);  // frame time is one fixed step from here on
     NewGamesPlayersPrefsManagers::Instance().Init();
     NewGamesTemplateComponents::Register();
@@ -54,7 +70,7 @@ class ScreensFixture : public ::testing::Test {
     NewGamesPoolsManagers::LoadAllTemplates();
   }
 
-  void TearDown() override {
+  void Halt() {
     NewvsUIsManagers::ReleaseForLogout();
     NewGamesPoolsManagers::ClearAll();
     NewGamesPlayersPrefsManagers::ResetInstance();
@@ -72,8 +88,6 @@ class ScreensFixture : public ::testing::Test {
     engine::Template::ClearCache();
     engine::Sprites::ClearCache();
     engine::AudioClip::ClearCache();
-    std::error_code error;
-    std::filesystem::remove_all(dataDir, error);
   }
 
   // Off a device (inside the engine's editor) the game runs without the online services.
