@@ -12,11 +12,19 @@ std::optional<std::uint64_t> ParseSeed(const std::string& text) {
   return value;
 }
 
+std::optional<engine::LogLevel> ParseLogLevel(const std::string& text) {
+  if (text == "info") return engine::LogLevel::Info;
+  if (text == "warning") return engine::LogLevel::Warning;
+  if (text == "error") return engine::LogLevel::Error;
+  return std::nullopt;
+}
+
 }  // namespace
 
 const char* CommandLine::Usage() {
   return "usage: numble [--editor] [--headless [--wall-clock]] [--console | --script FILE] [--seed N]\n"
-         "              [--data-dir DIR] [--assets DIR]\n";
+         "              [--data-dir DIR] [--assets DIR] [--autoplay] [--show-fps]\n"
+         "              [--log-level info|warning|error]\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
@@ -39,6 +47,18 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
       line.console = true;
     } else if (arg == "--wall-clock") {
       line.wallClock = true;
+    } else if (arg == "--autoplay") {
+      line.autoplay = true;
+    } else if (arg == "--show-fps") {
+      line.showFps = true;
+    } else if (arg == "--log-level") {
+      if (auto v = value()) {
+        if (const auto level = ParseLogLevel(*v)) {
+          line.logLevel = *level;
+        } else {
+          line.error = "--log-level needs info, warning or error, not '" + *v + "'";
+        }
+      }
     } else if (arg == "--help" || arg == "-h") {
       line.help = true;
     } else if (arg == "--script") {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 // The numble command line. Parse never exits: a bad line gives an error text for main to print.
 class CommandLine {
  public:
@@ -13,6 +15,9 @@ class CommandLine {
   bool console = false;           // commands from standard input
   bool wallClock = false;         // headless on the real clock instead of the fixed one
   bool help = false;
+  bool autoplay = false;          // the bot plays the game through pointer input
+  bool showFps = false;           // frame counter overlay
+  engine::LogLevel logLevel = engine::LogLevel::Info;  // lowest level printed to standard error
   std::filesystem::path script;   // commands from this file instead
   std::optional<std::uint64_t> seed;
   std::filesystem::path dataDir;  // empty: the per-user default

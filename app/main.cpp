@@ -12,7 +12,10 @@
 #include "app/CoreCommands.h"
 #include "app/DeviceMode.h"
 #include "app/LineReader.h"
+#include "app/ProductCommands.h"
+#include "app/ProductFeatures.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataDirectory.h"
 #include "sdklib/SdkConsoleCommands.h"
@@ -41,6 +44,7 @@ void RunConsole(LineReader& input, bool headless) {
   });
   CoreCommands::Register(console);
   velto_local::SdkConsoleCommands::RegisterInto(console);
+  ProductCommands::Register(console);
   engine::UiConsoleCommands::Register([&console](std::string name, engine::UiConsoleCommands::Command command) {
     console.Register(std::move(name), [command](const AutomationConsole::Args& args) {
       return AutomationConsole::Outcome{command(args.rest), {}};
@@ -89,11 +93,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  engine::Log::SetStderrLevel(line.logLevel);
   if (!engine::Engine::Init(EngineOptionsFor(line))) return 1;
   AppScenes::Register();
   DeviceMode::Setup(line.editor);
   // Loaded before the first command, so a console query already sees the scene's start-up.
   engine::SceneManager::LoadScene(0);
+  ProductFeatures::Start(line);
   if (commands) {
     RunConsole(*commands, line.headless);
   } else {

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game/core/NewvMergesBoardsRules.h"
+
+// A small bot that plays the real game through the input a player gives: it presses buttons with a click
+// through the event system and drags the front card with pointer events, exactly as the console's "click"
+// and "drop" do. It plays Play, drops the card where it makes a merge when one exists (the best scoring),
+// pays a revive it can afford and otherwise declines once it may, plays again from the results, and taps
+// the tips away. It waits while a pop-up runs by itself, and while a page it did not open (pause, shop,
+// settings, gift code) is up, so a watcher can interrupt it by pausing.
+class Autoplay {
+ public:
+  using Board = NewvMergesBoardsRules::Columns;
+  using Place = NewvMergesBoardsRules::Place;
+
+  static constexpr int ThinkFrames = 12;  // frames between two actions, so a watcher can follow the game
+
+  // Plays every frame from now on (the pointer phase); a second Start does nothing.
+  static void Start();
+  static void Stop();
+  static bool Running();
+  // Drops made since the process started.
+  static std::int64_t Moves() { return moves; }
+
+  // One decision on the game as it is now; what was done ("drop 1 2", "click ...") or "" when it waited.
+  static std::string Act();
+
+  // Where a card of value `card` goes on a resting `board` (columns from the left, lines from the bottom),
+  // among the cells `accepts` lets through: the drop that merges for the highest score, else one that
+  // makes the largest group of equal numbers, the smaller number first, the first in column order on ties.
+  // nullopt when no cell is accepted.
+  static std::optional<Place> ChooseDrop(const Board& board, int card, const std::function<bool(Place)>& accepts);
+
+ private:
+  static std::string ActOnPages();
+  static std::string DropFrontCard();
+  static void Tick();
+
+  static inline std::uint64_t systemId = 0;  // 0 while not running
+  static inline int cooldown = 0;           // frames left before the next action
+  static inline std::int64_t moves = 0;
+};

@@ -1,0 +1,76 @@
+#include "app/BackKey.h"
+
+#include <SDL.h>
+
+#include <string_view>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/UiConsoleCommands.h"
+#include "game/core/NewGamesAutomations.h"
+#include "online/host/VeltoSdkHostErrorPanel.h"
+#include "sdklib/PurchasePanel.h"
+#include "sdklib/PurchasePanelView.h"
+
+namespace {
+
+// The button that stands for back on each page, under the page's UI object; pages without one ignore back.
+struct BackButton {
+  std::string_view page;
+  const char* button;
+};
+constexpr BackButton BackButtons[] = {
+    {"NewvsUIsGamesRuns", "Anchors_Up/Button_Pause"},
+    {"NewvsUIsGamesSettings", "BG/Button_Black"},
+    {"NewvsUIsGamesResults", "Static_Image_Bg/Button_Home"},
+    {"NewvsUIsGamesResurrections", "Static_Image_Bg/Button_Close"},
+    {"NewvUIsGamesPauses", "Button_Continue"},
+    {"NewvsUIsGameShops", "Static_Image_Bg/Button_Close"},
+    {"NewvsUIsGamesGiftCodes", "OpenAnim/CloseBtn"},
+    {"NewvsUIsGamesTipss", "Static_Image"},
+};
+
+// The payment panel's answer when it shows a request: back cancels the payment.
+bool CancelPayment() {
+  engine::GameObject* panel = engine::GameObject::FindInScenes(velto_local::PurchasePanel::ObjectName);
+  auto* view = panel ? panel->GetComponent<velto_local::PurchasePanelView>() : nullptr;
+  if (!view || !view->IsShowing()) return false;
+  view->Answer(false);
+  return true;
+}
+
+// Presses the button as a tap would, when a player could tap it now.
+bool PressButton(const std::string& path) {
+  std::string error;
+  engine::GameObject* object = engine::UiConsoleCommands::Resolve(path, error);
+  auto* button = object && object->ActiveInHierarchy() ? object->GetComponent<engine::Button>() : nullptr;
+  if (!button || !button->IsActiveAndEnabled() || !button->IsInteractable()) return false;
+  engine::PointerEventData tap;
+  button->OnPointerClick(tap);
+  return true;
+}
+
+}  // namespace
+
+void BackKey::Install() {
+  engine::Engine::SdlEvent.Subscribe([](const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat) return;
+    if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) Press();
+  });
+}
+
+std::string BackKey::Press() {
+  if (CancelPayment()) return "cancel payment";
+  if (Brambly::Sdk::VeltoSdkHostErrorPanel::IsVisible()) return "";
+  const auto pages = NewGamesAutomations::ActivePages();
+  if (pages.empty()) return "";
+  const std::string top = pages.back().get<std::string>();
+  for (const BackButton& entry : BackButtons) {
+    if (entry.page != top) continue;
+    const std::string path = top + ":" + entry.button;
+    return PressButton(path) ? "press " + path : "";
+  }
+  return "";
+}

@@ -1,0 +1,58 @@
+#include "app/FpsOverlay.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+FpsOverlay* FpsOverlay::Show() {
+  if (engine::GameObject* existing = engine::GameObject::FindInScenes(ObjectName)) {
+    if (auto* overlay = existing->GetComponent<FpsOverlay>()) return overlay;
+  }
+  engine::GameObject* root = engine::GameObject::CreateUI(ObjectName);
+  root->DontDestroyOnLoad();
+  auto* canvas = root->AddComponent<engine::Canvas>();
+  canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+  canvas->SetSortingOrder(SortingOrder);
+
+  engine::GameObject* text = engine::GameObject::CreateUI("Text_Fps", root);
+  engine::RectTransform* rect = text->rectTransform();
+  rect->SetAnchors({0, 1}, {0, 1});
+  rect->SetPivot({0, 1});
+  rect->SetSizeDelta({260, 32});
+  rect->SetAnchoredPosition({8, -6});
+  auto* label = text->AddComponent<engine::Text>();
+  label->SetFontSize(20);
+  label->SetColor({1, 1, 0.3f, 1});
+  label->SetRaycastTarget(false);
+  label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+
+  auto* overlay = root->AddComponent<FpsOverlay>();
+  overlay->label = engine::Handle<engine::Text>(label);
+  return overlay;
+}
+
+const std::string& FpsOverlay::Reading() const {
+  static const std::string none;
+  return label ? label->GetText() : none;
+}
+
+void FpsOverlay::Update() {
+  const double now = engine::Time::UnscaledTime();
+  if (windowStart < 0) {
+    windowStart = now;
+    return;
+  }
+  ++frames;  // frames ended since windowStart
+  const double elapsed = now - windowStart;
+  if (elapsed < Window || !label) return;
+  char reading[48];
+  std::snprintf(reading, sizeof reading, "%.0f fps  %.1f ms", frames / elapsed, 1000.0 * elapsed / frames);
+  label->SetText(reading);
+  windowStart = now;
+  frames = 0;
+}

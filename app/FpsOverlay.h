@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class Text;
+}
+
+// The frame counter in the top-left corner (--show-fps): frames per second and the mean frame time over the
+// last half second of real time. It sits on its own overlay canvas above everything, survives scene loads
+// (a logout rebuild keeps it) and takes no pointer input.
+class FpsOverlay : public engine::Component {
+ public:
+  static constexpr const char* ObjectName = "FpsOverlay";
+  static constexpr int SortingOrder = 32000;  // above the host's panels and the toasts
+  static constexpr double Window = 0.5;       // seconds of real time per reading
+
+  // Creates the overlay once; later calls return the same one.
+  static FpsOverlay* Show();
+  // What the counter shows now ("60 fps  16.7 ms"; "" before the first reading).
+  const std::string& Reading() const;
+
+ protected:
+  void Update() override;
+
+ private:
+  engine::Handle<engine::Text> label;
+  double windowStart = -1;  // unscaled seconds at the start of the reading
+  std::int64_t frames = 0;  // frames counted in the reading
+};

@@ -1,0 +1,120 @@
+#include "app/ProductCommands.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "app/AutomationConsole.h"
+#include "engine/core/Time.h"
+#include "game/core/NewGamesAutomations.h"
+#include "game/core/NewGamesManagers.h"
+
+namespace {
+
+using Json = AutomationConsole::Json;
+using Args = AutomationConsole::Args;
+using Outcome = AutomationConsole::Outcome;
+
+std::optional<long long> WholeNumber(const std::string& text) {
+  long long value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+// The board rests (or there is no game in play): a move has ended.
+bool MoveEnded() {
+  const NewGamesManagers& game = NewGamesManagers::Instance();
+  return !game.isRun || game.isDrag || game.isFinish;
+}
+
+bool Reached(const std::string& name) {
+  const Json state = NewGamesAutomations::State();
+  const Json& pages = state["pages"];
+  return state["state"] == name || std::find(pages.begin(), pages.end(), Json(name)) != pages.end();
+}
+
+// Lets the bot play until `done`, at most `limit` frames; the bot stops again unless it was already playing.
+Outcome PlayUntil(std::function<bool()> done, long long limit) {
+  const bool wasRunning = Autoplay::Running();
+  const std::int64_t start = engine::Time::FrameCount();
+  const std::int64_t startMoves = Autoplay::Moves();
+  auto check = [=]() -> std::optional<Json> {
+    const std::int64_t frames = engine::Time::FrameCount() - start;
+    const bool reached = done();
+    if (!reached && frames < limit) return std::nullopt;
+    if (!wasRunning) Autoplay::Stop();
+    const Json state = NewGamesAutomations::State();
+    return AutomationConsole::OkReply({{"reached", reached},
+                                       {"frames", frames},
+                                       {"moves", Autoplay::Moves() - startMoves},
+                                       {"state", state["state"]},
+                                       {"pages", state["pages"]}});
+  };
+  if (done()) return {check(), {}};
+  Autoplay::Start();
+  return AutomationConsole::Wait(check);
+}
+
+Outcome AutoplayCommand(const Args& args) {
+  const auto& w = args.words;
+  const char* usage = "usage: autoplay moves N [MAX] | autoplay until NAME [MAX]";
+  if (w.size() < 2 || w.size() > 3 || (w[0] != "moves" && w[0] != "until")) return AutomationConsole::Fail(usage);
+  long long limit = ProductCommands::DefaultMaxFrames;
+  if (w.size() == 3) {
+    const auto max = WholeNumber(w[2]);
+    if (!max) return AutomationConsole::Fail(usage);
+    limit = *max;
+  }
+  if (w[0] == "until") {
+    const std::string name = w[1];
+    return PlayUntil([name] { return Reached(name); }, limit);
+  }
+  const auto count = WholeNumber(w[1]);
+  if (!count) return AutomationConsole::Fail(usage);
+  const std::int64_t target = Autoplay::Moves() + *count;
+  return PlayUntil([target] { return Autoplay::Moves() >= target && MoveEnded(); }, limit);
+}
+
+Outcome Key(const Args& args) {
+  if (args.rest.empty()) return AutomationConsole::Fail("usage: key NAME");
+  const SDL_Keycode key = SDL_GetKeyFromName(args.rest.c_str());
+  if (key == SDLK_UNKNOWN) return AutomationConsole::Fail("unknown key " + args.rest);
+  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    if (SDL_PushEvent(&event) < 0) return AutomationConsole::Fail(std::string("cannot queue the key: ") + SDL_GetError());
+  }
+  const std::int64_t start = engine::Time::FrameCount();
+  return AutomationConsole::Wait([start]() -> std::optional<Json> {
+    if (engine::Time::FrameCount() <= start) return std::nullopt;
+    return AutomationConsole::OkReply({{"frame", engine::Time::FrameCount()}});
+  });
+}
+
+Outcome Memory(const Args&) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) != 0) continue;
+    const auto digits = line.find_first_of("0123456789");
+    if (digits == std::string::npos) break;
+    return AutomationConsole::Ok({{"residentKb", std::stoll(line.substr(digits))}});
+  }
+  return AutomationConsole::Fail("the resident memory is not known on this system");
+}
+
+}  // namespace
+
+void ProductCommands::Register(AutomationConsole& console) {
+  console.Register("autoplay", AutoplayCommand);
+  console.Register("key", Key);
+  console.Register("memory", Memory);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+class AutomationConsole;
+
+// The console commands of the player-facing features:
+//   autoplay moves N [MAX]     the bot plays until it has made N drops and the board rests again (or the game
+//                              left play), at most MAX frames (default 36000)
+//   autoplay until NAME [MAX]  the bot plays until the page NAME (a page class) is shown or the game is in the
+//                              state NAME (Start, Run, Over), at most MAX frames
+//       both reply {"ok":true,"reached":true|false,"frames":n,"moves":m,"state":..,"pages":[..]}
+//   key NAME                   presses and releases the key NAME (SDL key names: Escape, Return, A, ...)
+//                              through the platform's event queue; replies after the frame that handled it
+//                              {"ok":true,"frame":n}
+//   memory                     {"ok":true,"residentKb":n}: resident memory of the process
+class ProductCommands {
+ public:
+  static constexpr long long DefaultMaxFrames = 36000;
+
+  static void Register(AutomationConsole& console);
+};
