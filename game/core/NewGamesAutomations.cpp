@@ -150,11 +150,11 @@ Json NewGamesAutomations::Drop(int column, int line) {
   const auto from = ScreenPoint(*card->CtrlObject());
   const auto to = ScreenPoint(*cell->CtrlObject());
   if (!from || !to) return Fail("the card or the cell is not on screen");
-  engine::EventSystem::PointerDown(-1, *from);
+  engine::EventSystem::PointerDown(DragPointer, *from);
   for (int step = 1; step <= DragSteps; ++step) {
-    engine::EventSystem::PointerMove(-1, engine::Vec2::Lerp(*from, *to, static_cast<float>(step) / DragSteps));
+    engine::EventSystem::PointerMove(DragPointer, engine::Vec2::Lerp(*from, *to, static_cast<float>(step) / DragSteps));
   }
-  engine::EventSystem::PointerUp(-1, *to);
+  engine::EventSystem::PointerUp(DragPointer, *to);
   engine::EventSystem::ProcessQueued();
   const bool dropped = hand.empty() || hand.front() != card;
   return Json{{"ok", true}, {"dropped", dropped}};

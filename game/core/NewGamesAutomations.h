@@ -17,7 +17,8 @@ class NewGamesAutomations {
  public:
   using Json = nlohmann::ordered_json;
 
-  static constexpr int DragSteps = 12;  // pointer moves between the card and the cell
+  static constexpr int DragSteps = 12;    // pointer moves between the card and the cell
+  static constexpr int DragPointer = 70;  // a pointer of its own, so the mouse keeps its state
 
   // {"ok":true,"state":"Start|Run|Over|None","pages":[...],"board":[...] or null,"hand":[...],"score":..,
   //  "best":..,"tokens":..,"level":..,"exp":..,"maxNumber":..,"curMaxNumber":..,"isDrag":..,"isFinish":..,

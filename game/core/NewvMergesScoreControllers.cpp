@@ -12,7 +12,8 @@
 std::shared_ptr<NewvMergesScoreControllers> NewvMergesScoreControllers::Create(engine::GameObject* object, int score) {
   auto popup = std::make_shared<NewvMergesScoreControllers>();
   popup->Bind(object);
-  if (auto* text = object->GetComponentInChildren<engine::Text>()) text->SetText(std::to_string(score));
+  // The label and its drop shadow.
+  for (auto* text : object->GetComponentsInChildren<engine::Text>(true)) text->SetText(std::to_string(score));
   NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(object)->StartTimerForSecond(
       MoveTimes, [weak = popup->weak_from_this()] {
         if (auto self = weak.lock()) NewGamesEntitysManagers::Instance().RecoveryEntity(self);

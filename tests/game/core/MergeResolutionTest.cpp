@@ -1,0 +1,119 @@
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/core/NewvMergesScoreControllers.h"
+#include "game/core/NewvsUIsGamesRuns.h"
+#include "tests/game/GameBoards.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using GameBoards::Quiet;
+using GameBoards::With;
+using Prefs = NewGamesPlayersPrefsManagers;
+
+class MergeResolutionTest : public GameFixture {
+ protected:
+  // Frames until the game's score first changes; the score then.
+  static int FirstScore(int limit = 200) {
+    for (int frame = 0; frame < limit && Game().curScore == 0; ++frame) Frames(1);
+    return Game().curScore;
+  }
+  // The texts of the score popups on screen.
+  static std::vector<std::string> Popups() {
+    std::vector<std::string> texts;
+    engine::GameObject* layer = Page<NewvsUIsGamesRuns>()->MergeEffectFrame();
+    for (engine::GameObject* child : layer->Children()) {
+      if (!child->ActiveSelf() || child->Name() != "MergeScore") continue;
+      texts.push_back(child->Find("Text_Score")->GetComponent<engine::Text>()->GetText());
+    }
+    return texts;
+  }
+};
+
+TEST_F(MergeResolutionTest, ThreeFoursScoreFortyAPopupAndAHundredAndTwenty) {
+  // +1 on the 3 between the 4s at (1, 1) and (1, 3).
+  Reboot(SavedGame(Quiet(), {1, 1, 1}));
+  Play();
+  ASSERT_TRUE(Drop(1, 2));
+  EXPECT_EQ(FirstScore(), 120);
+  EXPECT_EQ(Popups(), (std::vector<std::string>{"40", "40", "40"}));
+  EXPECT_EQ(Prefs().GetIntData(Prefs::GameScore), 120);
+  EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerExp), 120);
+}
+
+TEST_F(MergeResolutionTest, FiveTwosScoreSixtyAPopupAndThreeHundred) {
+  // A 1 in the middle of a plus of 2s.
+  auto board = With(With(With(With(Quiet(), 2, 2, 1), 1, 2, 2), 3, 2, 2), 2, 1, 2);
+  board = With(board, 2, 3, 2);
+  Reboot(SavedGame(board, {1, 1, 1}));
+  Play();
+  ASSERT_EQ(Board(), board);  // nothing merges before the drop
+  ASSERT_TRUE(Drop(2, 2));
+  EXPECT_EQ(FirstScore(), 300);
+  EXPECT_EQ(Popups(), (std::vector<std::string>(5, "60")));
+}
+
+TEST_F(MergeResolutionTest, TheMergedCellRisesByOneTheOthersGoAndTheColumnRefills) {
+  Reboot(SavedGame(Quiet(), {1, 1, 1, 1, 1}));
+  Play();
+  ASSERT_TRUE(Drop(1, 2));
+  FirstScore();
+  // The 4s above and below collapse onto (1, 2), which becomes a 5; the column keeps three cells until
+  // it refills.
+  const std::vector<int> collapsed{3, 5, 3};
+  for (int frame = 0; frame < 60 && Board()[1] != collapsed; ++frame) Frames(1);
+  EXPECT_EQ(Board()[1], collapsed);
+  ASSERT_TRUE(Idle());
+  for (const auto& column : Board()) EXPECT_EQ(column.size(), 5u);
+  EXPECT_EQ(Hand().size(), 5u);  // the dropped card came back as the merge's card
+}
+
+TEST_F(MergeResolutionTest, OfTwoGroupsTheOneHigherOnTheBoardResolvesFirst) {
+  // Three 1s across line 4 (worth 30) and three 3s across line 0 (worth 90).
+  auto board = With(With(Quiet(), 1, 4, 1), 2, 4, 1);
+  board = With(board, 2, 0, 3);
+  Reboot(SavedGame(board, {1, 1}));
+  Click("NewvsUIsGamesStarts:Anchors_Down/Button_Start");
+  EXPECT_EQ(FirstScore(), 30);
+  ASSERT_TRUE(Idle());
+  EXPECT_GE(Game().curScore, 120);  // the 3s merged in a later scan
+}
+
+TEST_F(MergeResolutionTest, ACellBroughtToZeroIsRemovedWithoutScore) {
+  Reboot(SavedGame(Quiet(), {-1, 1}));
+  Play();
+  ASSERT_TRUE(Drop(0, 0));
+  for (int frame = 0; frame < 120 && Game().NewvMergesItemControllerss[0].size() == 5; ++frame) Frames(1);
+  EXPECT_EQ(Game().NewvMergesItemControllerss[0].size(), 4u);
+  EXPECT_EQ(Board()[0], (std::vector<int>{2, 1, 2, 1}));
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Board()[0].size(), 5u);
+  EXPECT_EQ(Game().curScore, 0);
+  EXPECT_EQ(Game().curMaxNumber, 5);
+}
+
+TEST_F(MergeResolutionTest, APlusTwoOnFortyNineMakesFiftyOneAndANewLargestNumber) {
+  Reboot(SavedGame(With(Quiet(), 2, 2, 49), {2, 1}, {{"GameMaxNumber", 49}}));
+  Play();
+  ASSERT_TRUE(Drop(2, 2));
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Board()[2][2], 51);
+  EXPECT_EQ(Game().curMaxNumber, 51);
+  EXPECT_EQ(Prefs().GetIntData(Prefs::GameMaxNumber), 51);
+  EXPECT_EQ(Game().curScore, 0);
+}
+
+TEST_F(MergeResolutionTest, TheGameIsSavedOnlyWhenTheBoardRests) {
+  Reboot(SavedGame(Quiet(), {1, 1, 1}));
+  Play();
+  ASSERT_TRUE(Drop(1, 2));
+  Frames(10);
+  EXPECT_EQ(StoredDocument()["MergeNumberList"], Json(Quiet()));  // still the board before the move
+  ASSERT_TRUE(Idle());
+  EXPECT_TRUE(Game().isDrag);
+  EXPECT_EQ(StoredDocument()["MergeNumberList"], Json(Board()));
+  EXPECT_EQ(StoredDocument()["CardNumberList"], Json(Hand()));
+}
+
+}  // namespace
