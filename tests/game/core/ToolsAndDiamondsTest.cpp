@@ -94,6 +94,7 @@ TEST_F(ToolsAndDiamondsTest, ABoardDiamondCountsInTheStoredBalanceBeforeItsFligh
   ASSERT_TRUE(Drop(2, 2));
   EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerToken), 201);
   EXPECT_EQ(NewGamesDatas::GameToken, 200);
+  EXPECT_EQ(State()["toasts"], Json::array({"coin +1"}));
   EXPECT_FALSE(StoredDocument().contains("DiamondList"));
   EXPECT_FALSE(Game().isHaveDiamond);
   EXPECT_EQ(Game().mergeStep, 0);
