@@ -1,24 +1,35 @@
 #include "tests/online/host/HostFlowFixture.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/AppContext.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/InteropRegistry.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiConsoleCommands.h"
+#include "game/core/NewDsUIsManagers.h"
+#include "game/core/NewGamePlaysLogics.h"
+#include "game/core/NewGamesAutomations.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesEntitysManagers.h"
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesPoolsManagers.h"
+#include "game/core/NewGamesScenes.h"
 #include "game/core/NewGamesStatesManagers.h"
+#include "game/core/NewGamesStaticsDatasManagers.h"
+#include "game/ui/NewvPlatsformUtils.h"
 #include "game/ui/NewvTimesReckonsManager.h"
 #include "online/binding/MainThreadDispatcher.h"
 #include "online/binding/VeltoSdkClient.h"
 #include "online/host/StorePayments.h"
+#include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBootstrap.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkCloud.h"
@@ -28,7 +39,12 @@
 #include "online/host/VeltoSdkPurchaseService.h"
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkStoreConfig.h"
+#include "online/host/VeltoSdkStoreEntry.h"
 #include "online/host/VeltoSdkWallet.h"
+#include "sdklib/LocalSdk.h"
+#include "sdklib/SdkControls.h"
+#include "sdklib/SdkWorker.h"
+#include "sdklib/VeltoSdkPlatformBridge.h"
 
 namespace Brambly::Sdk::testing {
 
@@ -60,6 +76,10 @@ void ResetHostAndGameState() {
   NewGamesEntitysManagers::ResetInstance();
   NewvTimesReckonsManager::ResetInstance();
   NewGamesStatesManagers::ResetForLogout();
+  NewDsUIsManagers::ResetInstance();
+  NewvPlatsformUtils::ResetInstance();
+  NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
+  NewGamePlaysLogics::gameStarted = 0;
   NewGamesDatas::Reset();
   VeltoSdkSaveData::ClearCachedManager();
   VeltoSdkBridge::EventReceived.Clear();
@@ -119,14 +139,107 @@ std::string HostBootFixture::Stored() {
   return engine::PreferenceStore::Instance().GetString(VeltoSdkSaveData::PrefsKey);
 }
 
-std::shared_ptr<engine::PackagedRead> HostBootFixture::FinishedRead(const std::string& text) {
+std::shared_ptr<engine::PackagedRead> FinishedRead(const std::string& text) {
   auto read = std::make_shared<engine::PackagedRead>();
   read->Complete(text);
   return read;
 }
 
-std::shared_ptr<engine::PackagedRead> HostBootFixture::UnfinishedRead() {
+std::shared_ptr<engine::PackagedRead> UnfinishedRead() {
   return std::make_shared<engine::PackagedRead>();
+}
+
+void DeviceGameFixture::SetUp() {
+  EngineFixture::SetUp();
+  VeltoSDK::MainThreadDispatcher::ResetForTesting();
+  ResetHostAndGameState();
+  velto_local::SdkControls::Reset();
+  velto_local::SdkControls::Update([](velto_local::SdkControls::Overrides& o) {
+    o.latencyMs = 0;
+    o.redeemLatencyMs = 0;
+  });
+  velto_local::RegisterPlatformBridge();
+  VeltoSdkBootstrap::Ready.Subscribe([this] { ++readyCount; });
+  engine::SceneManager::RegisterScene(0, NewGamesScenes::BuildGameScene);
+  engine::SceneManager::OnAfterFirstSceneLoad(&VeltoSdkBootstrap::AutoStart);
+}
+
+void DeviceGameFixture::TearDown() {
+  // The library's last replies land before the host they would reach is gone.
+  VeltoSDK::VeltoSdkClient::ResetForColdStart();
+  EXPECT_TRUE(velto_local::SdkWorker::Library().WaitIdle(std::chrono::seconds(5)));
+  ResetHostAndGameState();
+  NewGamesPoolsManagers::ClearAll();
+  EngineFixture::TearDown();
+  engine::EventSystem::Reset();
+  ResetHostAndGameState();
+  engine::InteropRegistry::Unregister(VeltoSDK::VeltoSdkClient::BridgeClass);
+  engine::AppContext::Current()->Reset();
+  velto_local::SdkControls::Reset();
+  VeltoSDK::MainThreadDispatcher::ResetForTesting();
+}
+
+bool DeviceGameFixture::StartGame() {
+  engine::SceneManager::LoadScene(0);
+  return PumpUntil(GameRunning);
+}
+
+bool DeviceGameFixture::PumpUntil(const std::function<bool()>& done, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    engine::Engine::RunFrame();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+bool DeviceGameFixture::GameRunning() {
+  const VeltoSdkBootstrap* host = VeltoSdkBootstrap::Instance();
+  if (!host || host->IsBooting()) return false;
+  for (const NewGamePlaysLogics* driver : engine::GameObject::FindObjectsOfType<NewGamePlaysLogics>()) {
+    if (driver->GameInitialized()) return true;
+  }
+  return false;
+}
+
+bool DeviceGameFixture::SignIn(const std::string& account) {
+  const int before = readyCount;
+  const std::shared_ptr<velto_local::LocalSdk> library = velto_local::LocalSdk::Active();
+  if (!library || !library->SwitchAccount(account)) return false;
+  return PumpUntil([this, before] { return readyCount > before && GameRunning(); });
+}
+
+bool DeviceGameFixture::Buy(const std::string& productId) {
+  std::optional<VeltoSdkStoreEntry> entry;
+  VeltoSdkStoreConfig::TryGetEntry(productId, entry);
+  const std::int64_t before = Balance();
+  if (!entry || !VeltoSdkPurchaseService::BeginPurchase(&*entry)) return false;
+  return PumpUntil([] { return !VeltoSdkPurchaseService::IsBusy(); }) && Balance() > before;
+}
+
+void DeviceGameFixture::PlayOneCard() {
+  Click("NewvsUIsGamesStarts:Anchors_Down/Button_Start");
+  EXPECT_TRUE(PumpUntil(NewGamesAutomations::IsIdle));
+  const Json dropped = NewGamesAutomations::Drop(2, 2);
+  EXPECT_TRUE(dropped.value("dropped", false)) << dropped.dump();
+  EXPECT_TRUE(PumpUntil(NewGamesAutomations::IsIdle));
+}
+
+std::string DeviceGameFixture::Account() { return VeltoSdkBridge::GetUserId(); }
+
+DeviceGameFixture::Json DeviceGameFixture::Document() {
+  return VeltoSdkSaveData::ParseObject(VeltoSdkSaveData::ReadRawJson()).value_or(Json());
+}
+
+DeviceGameFixture::Json DeviceGameFixture::ArchiveStore() { return VeltoSdkAccountArchive::LoadArchiveStore(); }
+
+std::int64_t DeviceGameFixture::Balance() { return VeltoSdkSaveData::GetLong(Document(), "PlayerToken", 0); }
+
+bool DeviceGameFixture::Click(const std::string& path) {
+  const Json reply = engine::UiConsoleCommands::Click(path);
+  EXPECT_TRUE(reply.value("ok", false)) << path << ": " << reply.dump();
+  return reply.value("ok", false);
 }
 
 }  // namespace Brambly::Sdk::testing

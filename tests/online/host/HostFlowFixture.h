@@ -23,6 +23,10 @@ namespace Brambly::Sdk::testing {
 // with or without a running engine; objects still in the scenes are left to the engine's shutdown.
 void ResetHostAndGameState();
 
+// Configuration reads for VeltoSdkBootstrap::SetConfigReadStarter: one that has read `text`, one that never ends.
+std::shared_ptr<engine::PackagedRead> FinishedRead(const std::string& text);
+std::shared_ptr<engine::PackagedRead> UnfinishedRead();
+
 // Headless engine on the fixed clock with a temporary data folder and the real binding and bridge over the
 // stand-in platform library of HostDataFixture (its answers are steered through `sdk`). Scene 0 is a single
 // empty root, so a rebuild has a scene to reload. The host object is made by CreateHost; its configuration
@@ -44,12 +48,44 @@ class HostBootFixture : public engine::testing::EngineFixture {
   static void Store(const std::string& saveData);
   static std::string Stored();
 
-  static std::shared_ptr<engine::PackagedRead> FinishedRead(const std::string& text);
-  static std::shared_ptr<engine::PackagedRead> UnfinishedRead();
-
   std::shared_ptr<FakeSdkState> sdk = std::make_shared<FakeSdkState>();
   std::function<std::shared_ptr<engine::PackagedRead>()> MakeConfigRead = [] { return FinishedRead("{}"); };
   std::shared_ptr<engine::PackagedRead> lastConfigRead;  // the read handed to the last boot attempt
+  engine::LogCapture log;
+};
+
+// The whole game headless in device mode, as the app runs it: the local SDK library registered in the interop
+// registry, scene 0 built by the game, and the host started by the after-first-scene-load hook. The library's
+// reply latencies are zero; it still answers on its own thread, so waits pump frames until a condition holds.
+// Nothing boots before StartGame, so a test can first change the configuration read or the library's controls.
+class DeviceGameFixture : public engine::testing::EngineFixture {
+ protected:
+  using Json = nlohmann::ordered_json;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Loads scene 0 (the host starts after it) and waits until the signed-in account's game runs.
+  bool StartGame();
+  // Runs frames until `done` holds after one, giving the library's thread time between frames; false after
+  // `seconds` of real time.
+  static bool PumpUntil(const std::function<bool()>& done, double seconds = 10);
+  // The game has initialised its data after readiness and no boot or rebuild is running.
+  static bool GameRunning();
+  // Signs `account` in through the library (a new BootstrapReady while the game runs) and waits for Ready.
+  bool SignIn(const std::string& account);
+  // Buys a catalog product through the purchase service and waits until the flow has ended; true when granted.
+  static bool Buy(const std::string& productId);
+  // Presses Play and drops the front card on a cell, then waits for the board to rest.
+  static void PlayOneCard();
+  static std::string Account();
+  // The active save document; null when there is none.
+  static Json Document();
+  static Json ArchiveStore();
+  static std::int64_t Balance();
+  static bool Click(const std::string& path);
+
+  int readyCount = 0;  // Ready events since SetUp
   engine::LogCapture log;
 };
 

@@ -130,7 +130,7 @@ TEST_F(BootstrapTest, AMissingOrEmptyConfigurationBlocksWithThePanelAndRetryStar
 }
 
 TEST_F(BootstrapTest, AConfigurationReadThatNeverFinishesTimesOutAfterThirtySecondsOfRealTime) {
-  MakeConfigRead = [] { return UnfinishedRead(); };
+  MakeConfigRead = [] { return testing::UnfinishedRead(); };
   CreateHost();
   RunFrames(1);  // the host's first frame starts the boot and the read
   RunFrames(1790);
@@ -145,11 +145,11 @@ TEST_F(BootstrapTest, AConfigurationReadThatNeverFinishesTimesOutAfterThirtySeco
 }
 
 TEST_F(BootstrapTest, ARetryDuringAReadAbortsItAndStartsAFreshAttempt) {
-  MakeConfigRead = [] { return UnfinishedRead(); };
+  MakeConfigRead = [] { return testing::UnfinishedRead(); };
   Host& host = CreateHost();
   RunFrames(2);
   const std::shared_ptr<engine::PackagedRead> first = lastConfigRead;
-  MakeConfigRead = [] { return FinishedRead("{}"); };
+  MakeConfigRead = [] { return testing::FinishedRead("{}"); };
   Host::RetryBoot();
   EXPECT_EQ(first->Error(), "aborted") << "a superseded read is dropped";
   ASSERT_TRUE(FinishBoot());
