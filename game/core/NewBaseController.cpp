@@ -1,5 +1,7 @@
 #include "game/core/NewBaseController.h"
 
+#include "engine/tween/Tweens.h"
+
 void NewBaseController::SetPosition(engine::Vec3 position) {
   if (engine::Transform* t = CtrlTransform()) t->SetPosition(position);
 }
@@ -9,6 +11,8 @@ void NewBaseController::SetLocalPosition(engine::Vec3 position) {
 }
 
 void NewBaseController::Destroy() {
+  // A recycled object is handed out again: nothing started for its last life may move it any more.
+  if (engine::GameObject* object = ctrlObject.Get()) engine::Tweens::Kill(object);
   OnRelease();
   Drop();
 }

@@ -104,6 +104,40 @@ TEST_F(MergeResolutionTest, APlusTwoOnFortyNineMakesFiftyOneAndANewLargestNumber
   EXPECT_EQ(Game().curScore, 0);
 }
 
+TEST_F(MergeResolutionTest, ReachingTenForTheFirstTimeShowsTheBestNumberPopUp) {
+  // A +1 on the 8 between two 9s: three 9s make a 10, above the best number ever (5).
+  const auto board = With(With(With(Quiet(), 2, 2, 8), 1, 2, 9), 3, 2, 9);
+  Reboot(SavedGame(board, {1, 1}, {{"GameMaxNumber", 9}}));
+  Play();
+  ASSERT_TRUE(Drop(2, 2));
+  for (int frame = 0; frame < 120 && Game().curMaxNumber < 10; ++frame) Frames(1);
+  EXPECT_EQ(Game().curMaxNumber, 10);
+  EXPECT_TRUE(PageShown("NewvUIsGamesMaxsBoxs"));
+}
+
+TEST_F(MergeResolutionTest, ANewLargestNumberOffTheListShowsNoPopUp) {
+  Reboot(SavedGame(With(Quiet(), 2, 2, 11), {1, 1}, {{"GameMaxNumber", 11}}));
+  Play();
+  ASSERT_TRUE(Drop(2, 2));
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Game().curMaxNumber, 12);
+  EXPECT_FALSE(PageShown("NewvUIsGamesMaxsBoxs"));
+}
+
+TEST_F(MergeResolutionTest, LeavingDuringAChainCutsItAndTheResumedGameIsTheSavedOne) {
+  Reboot(SavedGame(Quiet(), {1, 1, 1}));
+  Play();
+  ASSERT_TRUE(Drop(1, 2));
+  ASSERT_EQ(FirstScore(), 120);  // the merge is under way; the board is saved only when it rests
+  Click("NewvsUIsGamesRuns:Anchors_Up/Button_Pause");
+  Click("NewvUIsGamesPauses:Button_Home");
+  Play();
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Board(), Quiet());
+  EXPECT_EQ(Hand(), (std::vector<int>{1, 1, 1}));  // no card of the abandoned merge reached this hand
+  EXPECT_EQ(Game().curScore, 120);                 // a score is stored as soon as it is made
+}
+
 TEST_F(MergeResolutionTest, TheGameIsSavedOnlyWhenTheBoardRests) {
   Reboot(SavedGame(Quiet(), {1, 1, 1}));
   Play();
