@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <ctime>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
@@ -19,10 +22,13 @@ namespace engine {
 namespace {
 
 // A commit in WAL mode with synchronous=NORMAL appends to the journal without an fsync, which keeps a
-// write-through of a whole save document far below a millisecond. Checkpoints (which do fsync) run in Flush
-// and when the connection closes; the automatic one is only a backstop bounding the journal (~16 MB of 4 KiB
-// pages) for a process that never flushes, so it does not land on ordinary writes.
-constexpr int AutoCheckpointPages = 4000;
+// write-through of a whole save document near a tenth of a millisecond. A checkpoint copies the journal into
+// the database file and fsyncs both, which costs milliseconds, so commits never run one: past
+// BackgroundCheckpointPages (4 MB of 4 KiB pages) a thread of the store's own checkpoints while the writer goes
+// on. Only a writer that never pauses for the length of one checkpoint keeps the journal from being reset; at
+// BlockingCheckpointPages (16 MB) it waits for one, which bounds the journal.
+constexpr int BackgroundCheckpointPages = 1000;
+constexpr int BlockingCheckpointPages = 4000;
 // After a checkpoint the journal file is cut back to this size instead of keeping its peak size on disk.
 constexpr int JournalSizeLimitBytes = 4 * 1024 * 1024;
 // Another process with the same data directory may hold the write lock for a moment.
@@ -34,6 +40,193 @@ const char* const SetSql =
 const char* const HasSql = "SELECT 1 FROM prefs WHERE key = ?1";
 const char* const DeleteSql = "DELETE FROM prefs WHERE key = ?1";
 
+// Storage faults: every file connection goes through this pass-through VFS, which asks the plan before each
+// write, sync and truncation. With no plan set it costs one atomic load per call.
+struct FaultPlanSlot {
+  std::mutex mutex;
+  PreferenceStore::StorageFaultPlan plan;
+  std::atomic<bool> armed{false};
+};
+
+FaultPlanSlot& FaultPlan() {
+  static FaultPlanSlot slot;
+  return slot;
+}
+
+// SQLite's code for the fault the plan chose at this step, or SQLITE_OK.
+int PlannedFault(PreferenceStore::StorageStep step, int ioErrorCode) {
+  FaultPlanSlot& slot = FaultPlan();
+  if (!slot.armed.load(std::memory_order_acquire)) return SQLITE_OK;
+  std::lock_guard lock(slot.mutex);
+  if (!slot.plan) return SQLITE_OK;
+  switch (slot.plan(step)) {
+    case PreferenceStore::StorageFault::DiskFull:
+      return SQLITE_FULL;
+    case PreferenceStore::StorageFault::IoError:
+      return ioErrorCode;
+    case PreferenceStore::StorageFault::None:
+      break;
+  }
+  return SQLITE_OK;
+}
+
+// A file of the fault VFS: SQLite's own file object follows it in the same allocation.
+struct FaultFile {
+  sqlite3_file base;
+  sqlite3_file* real;
+};
+
+sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<FaultFile*>(file)->real; }
+const sqlite3_io_methods& RealMethods(sqlite3_file* file) { return *Real(file)->pMethods; }
+
+int FaultClose(sqlite3_file* file) { return RealMethods(file).xClose(Real(file)); }
+int FaultRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+  return RealMethods(file).xRead(Real(file), buffer, amount, offset);
+}
+int FaultWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+  if (int rc = PlannedFault(PreferenceStore::StorageStep::Write, SQLITE_IOERR_WRITE)) return rc;
+  return RealMethods(file).xWrite(Real(file), buffer, amount, offset);
+}
+int FaultTruncate(sqlite3_file* file, sqlite3_int64 size) {
+  if (int rc = PlannedFault(PreferenceStore::StorageStep::Truncate, SQLITE_IOERR_TRUNCATE)) return rc;
+  return RealMethods(file).xTruncate(Real(file), size);
+}
+int FaultSync(sqlite3_file* file, int flags) {
+  if (int rc = PlannedFault(PreferenceStore::StorageStep::Sync, SQLITE_IOERR_FSYNC)) return rc;
+  return RealMethods(file).xSync(Real(file), flags);
+}
+int FaultFileSize(sqlite3_file* file, sqlite3_int64* size) { return RealMethods(file).xFileSize(Real(file), size); }
+int FaultLock(sqlite3_file* file, int level) { return RealMethods(file).xLock(Real(file), level); }
+int FaultUnlock(sqlite3_file* file, int level) { return RealMethods(file).xUnlock(Real(file), level); }
+int FaultCheckReservedLock(sqlite3_file* file, int* out) {
+  return RealMethods(file).xCheckReservedLock(Real(file), out);
+}
+int FaultFileControl(sqlite3_file* file, int op, void* arg) {
+  return RealMethods(file).xFileControl(Real(file), op, arg);
+}
+int FaultSectorSize(sqlite3_file* file) { return RealMethods(file).xSectorSize(Real(file)); }
+int FaultDeviceCharacteristics(sqlite3_file* file) { return RealMethods(file).xDeviceCharacteristics(Real(file)); }
+int FaultShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
+  return RealMethods(file).xShmMap(Real(file), region, size, extend, memory);
+}
+int FaultShmLock(sqlite3_file* file, int offset, int n, int flags) {
+  return RealMethods(file).xShmLock(Real(file), offset, n, flags);
+}
+void FaultShmBarrier(sqlite3_file* file) { RealMethods(file).xShmBarrier(Real(file)); }
+int FaultShmUnmap(sqlite3_file* file, int deleteFlag) { return RealMethods(file).xShmUnmap(Real(file), deleteFlag); }
+int FaultFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page) {
+  return RealMethods(file).xFetch(Real(file), offset, amount, page);
+}
+int FaultUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
+  return RealMethods(file).xUnfetch(Real(file), offset, page);
+}
+
+const sqlite3_io_methods FaultMethods = {
+    3,           FaultClose,     FaultRead,        FaultWrite,         FaultTruncate,
+    FaultSync,   FaultFileSize,  FaultLock,        FaultUnlock,        FaultCheckReservedLock,
+    FaultFileControl, FaultSectorSize, FaultDeviceCharacteristics, FaultShmMap, FaultShmLock,
+    FaultShmBarrier,  FaultShmUnmap,   FaultFetch,       FaultUnfetch};
+
+int FaultOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+  auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+  auto* fault = reinterpret_cast<FaultFile*>(file);
+  fault->real = reinterpret_cast<sqlite3_file*>(fault + 1);
+  const int rc = real->xOpen(real, name, fault->real, flags, outFlags);
+  // SQLite closes a file only through the methods it finds, and none when opening failed.
+  fault->base.pMethods = fault->real->pMethods ? &FaultMethods : nullptr;
+  return rc;
+}
+
+// The name of the fault VFS, registered (not as the default) on first use.
+const char* FaultVfsName() {
+  static const char* const name = [] {
+    static sqlite3_vfs vfs;
+    sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+    vfs = *real;  // every call but opening goes to the real VFS unchanged
+    vfs.zName = "numble-faults";
+    vfs.pNext = nullptr;
+    vfs.pAppData = real;
+    vfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + real->szOsFile;
+    vfs.xOpen = FaultOpen;
+    sqlite3_vfs_register(&vfs, 0);
+    return vfs.zName;
+  }();
+  return name;
+}
+
+// Copies the journal into the database file on a connection and thread of its own, started on the first
+// request. A request while a checkpoint runs makes it run once more afterwards.
+class Checkpointer {
+ public:
+  explicit Checkpointer(std::string file) : file(std::move(file)) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  void Request() {
+    std::lock_guard lock(mutex);
+    requested = true;
+    if (!thread.joinable()) thread = std::thread([this] { Run(); });
+    wake.notify_one();
+  }
+  // Returns once no checkpoint is running or asked for.
+  void WaitIdle() {
+    std::unique_lock lock(mutex);
+    idle.wait(lock, [this] { return (!requested && !running) || !thread.joinable() || stopped; });
+  }
+
+ private:
+  void Run() {
+    sqlite3* db = nullptr;
+    // A connection learns that the file is in WAL mode only when it first reads it; until then a checkpoint
+    // does nothing.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, FaultVfsName()) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      // Never the one to checkpoint and remove the journal at the end: the store's own connection is.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    } else {
+      Log::Warning("Preference store: background checkpoints unavailable: " + std::string(sqlite3_errmsg(db)));
+      sqlite3_close(db);
+      db = nullptr;
+    }
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+      if (!requested) {
+        wake.wait(lock);
+        continue;
+      }
+      requested = false;
+      running = true;
+      lock.unlock();
+      if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+      running = false;
+      idle.notify_all();
+    }
+    stopped = true;
+    idle.notify_all();
+    lock.unlock();
+    sqlite3_close(db);
+  }
+
+  const std::string file;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable idle;
+  bool requested = false;
+  bool running = false;
+  bool stopping = false;
+  bool stopped = false;
+  std::thread thread;
+};
+
 struct Failure {
   int code;             // SQLite result code
   std::string message;  // SQLite's text, or the integrity check's findings
@@ -43,8 +236,10 @@ struct Failure {
 struct Connection {
   sqlite3* db = nullptr;
   std::array<sqlite3_stmt*, 4> statements{};  // get, set, has, delete
+  std::unique_ptr<Checkpointer> checkpointer;  // null in memory
 
   ~Connection() {
+    checkpointer.reset();  // its connection goes first, so closing this one still checkpoints
     for (sqlite3_stmt* statement : statements) sqlite3_finalize(statement);
     sqlite3_close(db);
   }
@@ -106,6 +301,19 @@ std::string Shorten(std::string findings) {
   return findings;
 }
 
+// Runs after every commit with the journal's length in pages.
+int AfterCommit(void* context, sqlite3* db, const char*, int journalPages) {
+  auto& connection = *static_cast<Connection*>(context);
+  if (journalPages < BackgroundCheckpointPages) return SQLITE_OK;
+  if (journalPages < BlockingCheckpointPages) {
+    connection.checkpointer->Request();
+  } else {
+    connection.checkpointer->WaitIdle();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+  return SQLITE_OK;
+}
+
 std::optional<Failure> Configure(Connection& connection, bool inMemory) {
   sqlite3* db = connection.db;
   std::string value;
@@ -116,11 +324,12 @@ std::optional<Failure> Configure(Connection& connection, bool inMemory) {
   // A file system that refuses the journal the store relies on is no fault of the file, so it stays put.
   if (value != (inMemory ? "memory" : "wal")) return Failure{SQLITE_IOERR, "journal mode stays " + value};
   const std::string settings =
-      "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=" + std::to_string(AutoCheckpointPages) +
-      "; PRAGMA journal_size_limit=" + std::to_string(JournalSizeLimitBytes) +
+      "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=" + std::to_string(JournalSizeLimitBytes) +
       "; CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
   if (int rc = sqlite3_exec(db, settings.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
     return LastFailure(db, rc);
+  // Replaces SQLite's automatic checkpoint, which would run on the committing write.
+  if (!inMemory) sqlite3_wal_hook(db, AfterCommit, &connection);
   const std::array<const char*, 4> sql{GetSql, SetSql, HasSql, DeleteSql};
   for (std::size_t i = 0; i < sql.size(); ++i) {
     if (int rc =
@@ -134,8 +343,9 @@ std::optional<Failure> Configure(Connection& connection, bool inMemory) {
 std::unique_ptr<Connection> Connect(const std::string& target, std::optional<Failure>& failure) {
   auto connection = std::make_unique<Connection>();
   const bool inMemory = target == ":memory:";
-  int rc =
-      sqlite3_open_v2(target.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (!inMemory) connection->checkpointer = std::make_unique<Checkpointer>(target);
+  int rc = sqlite3_open_v2(target.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           inMemory ? nullptr : FaultVfsName());
   if (rc == SQLITE_OK) {
     // A connection that fails below must not checkpoint into the file it found damaged when it closes.
     sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -208,6 +418,7 @@ std::string Describe(const Failure& failure) {
 // Makes committed journal frames durable when a checkpoint could not copy them all (another process still
 // reads an older snapshot): SQLite syncs the journal only when it checkpoints something.
 bool SyncJournal(const std::filesystem::path& file) {
+  if (PlannedFault(PreferenceStore::StorageStep::Sync, SQLITE_IOERR_FSYNC) != SQLITE_OK) return false;
   const int fd = ::open(WithSuffix(file, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = ::fsync(fd) == 0;
@@ -358,6 +569,8 @@ bool PreferenceStore::Flush() {
   std::lock_guard lock(impl->mutex);
   Connection* connection = impl->Ready();
   if (connection == nullptr || impl->inMemory) return false;
+  // A background checkpoint holds the checkpoint lock; this one must not find it taken and skip the copy.
+  connection->checkpointer->WaitIdle();
   int journalFrames = 0;
   int copiedFrames = 0;
   const int rc = sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &journalFrames,
@@ -366,7 +579,8 @@ bool PreferenceStore::Flush() {
     Log::Error(std::string("Preference store: flush failed: ") + sqlite3_errmsg(connection->db));
     return false;
   }
-  return copiedFrames >= journalFrames || SyncJournal(impl->file);
+  // Busy (another process checkpoints) reports no frames at all, so it must sync the journal too.
+  return (rc == SQLITE_OK && copiedFrames >= journalFrames) || SyncJournal(impl->file);
 }
 
 std::filesystem::path PreferenceStore::File() const {
@@ -377,6 +591,13 @@ std::filesystem::path PreferenceStore::File() const {
 bool PreferenceStore::IsInMemory() const {
   std::lock_guard lock(impl->mutex);
   return impl->inMemory;
+}
+
+void PreferenceStore::SetStorageFaultPlan(StorageFaultPlan plan) {
+  FaultPlanSlot& slot = FaultPlan();
+  std::lock_guard lock(slot.mutex);
+  slot.armed.store(static_cast<bool>(plan), std::memory_order_release);
+  slot.plan = std::move(plan);
 }
 
 }  // namespace engine
