@@ -1,6 +1,7 @@
 #include "tests/online/host/HostFlowFixture.h"
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "engine/platform/AppContext.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/InteropRegistry.h"
+#include "engine/platform/PackagedFiles.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiConsoleCommands.h"
@@ -160,6 +162,11 @@ void DeviceGameFixture::SetUp() {
   });
   velto_local::RegisterPlatformBridge();
   VeltoSdkBootstrap::Ready.Subscribe([this] { ++readyCount; });
+  VeltoSdkBootstrap::SetConfigReadStarter([this](std::string_view relativePath) {
+    Json config = Json::parse(std::ifstream(engine::PackagedFiles::Root() / relativePath));
+    config.merge_patch(configPatch);
+    return FinishedRead(config.dump());
+  });
   engine::SceneManager::RegisterScene(0, NewGamesScenes::BuildGameScene);
   engine::SceneManager::OnAfterFirstSceneLoad(&VeltoSdkBootstrap::AutoStart);
 }
@@ -219,8 +226,11 @@ bool DeviceGameFixture::Buy(const std::string& productId) {
 }
 
 void DeviceGameFixture::PlayOneCard() {
-  Click("NewvsUIsGamesStarts:Anchors_Down/Button_Start");
-  EXPECT_TRUE(PumpUntil(NewGamesAutomations::IsIdle));
+  NewGamesPlayersPrefsManagers::Instance().SaveData(NewGamesPlayersPrefsManagers::GameCourse, 1);
+  if (NewGamesAutomations::State()["state"] == "Start") {
+    Click("NewvsUIsGamesStarts:Anchors_Down/Button_Start");
+    EXPECT_TRUE(PumpUntil(NewGamesAutomations::IsIdle));
+  }
   const Json dropped = NewGamesAutomations::Drop(2, 2);
   EXPECT_TRUE(dropped.value("dropped", false)) << dropped.dump();
   EXPECT_TRUE(PumpUntil(NewGamesAutomations::IsIdle));

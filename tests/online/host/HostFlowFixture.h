@@ -76,7 +76,8 @@ class DeviceGameFixture : public engine::testing::EngineFixture {
   bool SignIn(const std::string& account);
   // Buys a catalog product through the purchase service and waits until the flow has ended; true when granted.
   static bool Buy(const std::string& productId);
-  // Presses Play and drops the front card on a cell, then waits for the board to rest.
+  // Marks the tutorial done, presses Play when the start page shows, drops the front card on a cell and waits
+  // for the board to rest: a move the save keeps.
   static void PlayOneCard();
   static std::string Account();
   // The active save document; null when there is none.
@@ -86,6 +87,9 @@ class DeviceGameFixture : public engine::testing::EngineFixture {
   static bool Click(const std::string& path);
 
   int readyCount = 0;  // Ready events since SetUp
+  // Merged over the packaged SDK configuration that the host reads. The cloud is off by default, so that no
+  // background restore or upload changes a save while a test compares it.
+  Json configPatch = Json{{"cloud", {{"enabled", false}}}};
   engine::LogCapture log;
 };
 
