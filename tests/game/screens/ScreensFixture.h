@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/render/Sprites.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -116,14 +117,16 @@ class ScreensFixture : public ::testing::Test {
     return page && page->isActive();
   }
 
-  // The packaged catalog, read the way the host reads it at start-up; false when it never arrives.
-  static bool LoadPackagedCatalog() {
+  // The store catalog started the way the host starts it: the cached server catalog `cachedJson` at once
+  // when given, else the packaged one once read. Whether a catalog was applied.
+  static bool LoadCatalog(const std::string& cachedJson = "") {
+    using Catalog = Brambly::Sdk::VeltoSdkStoreConfig;
     struct Runner : engine::Component {};
-    engine::GameObject* host = engine::GameObject::Create("CatalogRunner");
-    Brambly::Sdk::VeltoSdkStoreConfig::AttachRunner(host->AddComponent<Runner>());
-    Brambly::Sdk::VeltoSdkStoreConfig::Initialize();
-    for (int frame = 0; frame < 300 && Brambly::Sdk::VeltoSdkStoreConfig::Source() != "bundled"; ++frame) Frames(1);
-    return Brambly::Sdk::VeltoSdkStoreConfig::Source() == "bundled";
+    if (!cachedJson.empty()) engine::PreferenceStore::Instance().SetString(Catalog::CacheKey, cachedJson);
+    Catalog::AttachRunner(engine::GameObject::Create("CatalogRunner")->AddComponent<Runner>());
+    Catalog::Initialize();
+    RunUntil([] { return Catalog::Source() != "empty"; }, 300);
+    return Catalog::Source() != "empty";
   }
   static NewvsUIsManagers& Pages() { return NewvsUIsManagers::Instance(); }
   static NewGamesManagers& Game() { return NewGamesManagers::Instance(); }
