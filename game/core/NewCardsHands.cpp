@@ -140,16 +140,9 @@ void NewCardsHands::OnDrop(const Cell& cell, int value, bool courseCheck) {
 }
 
 void NewCardsHands::AfterDrop(const Cell& cell, bool courseCheck) {
-  NewGamesManagers& game = Game();
   page.SetToolAttention();
   SurplusCardReplace();
   if (page.Boards().GetMergeItemsBaseTarget(cell->ColumnIndex, cell->LineIndex)) return;
-  if (courseCheck && game.isCourse) page.Boards().CourseCheck();
-  if (game.NewCardControllers.empty()) {
-    page.OpenRevive();
-    return;
-  }
-  game.SaveMergeNumber();
-  game.SaveCardNumber();
-  game.isDrag = true;
+  if (courseCheck && Game().isCourse) page.Boards().CourseCheck();
+  page.Boards().SaveOrLose();
 }

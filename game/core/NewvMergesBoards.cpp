@@ -307,8 +307,12 @@ void NewvMergesBoards::CourseCheck() {
 }
 
 void NewvMergesBoards::AtRest() {
+  if (Game().isCourse) CourseCheck();
+  SaveOrLose();
+}
+
+void NewvMergesBoards::SaveOrLose() {
   NewGamesManagers& game = Game();
-  if (game.isCourse) CourseCheck();
   if (game.NewCardControllers.empty()) {
     page.OpenRevive();
     return;

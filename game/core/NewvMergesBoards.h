@@ -40,8 +40,11 @@ class NewvMergesBoards {
   void EliminateMerge(const Cell& _merge);
   void SurplusMergeItemsDrop();
   void SupplyMergeItem();
-  // After a scan found nothing: the tutorial check, then the loss or the save and the rest.
+  // After a scan found nothing: the tutorial check, then SaveOrLose.
   void AtRest();
+  // The board rests: with an empty hand the game is lost, else the board and hand are saved and the
+  // player may move again.
+  void SaveOrLose();
   // The tutorial overlay for the next guided drop, or the end of the tutorial.
   void CourseCheck();
 

@@ -295,29 +295,25 @@ void NewvsUIsGamesRuns::Unlift(GameObject* object) {
   if (auto* canvas = object->GetComponent<engine::Canvas>()) object->RemoveComponentImmediate(canvas);
 }
 
-void NewvsUIsGamesRuns::Spend(int price) {
+void NewvsUIsGamesRuns::Spend(const char* analyticsEvent, int price, bool& armed, engine::Button* toolButton) {
+  NewvPlatsformUtils::Instance().OnTDEvent(analyticsEvent);
   const int old = NewGamesDatas::GameToken;
   NewGamesDatas::GameToken -= price;
   Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
   Game().SetCurToken(old);
+  Game().isDrag = false;
+  armed = false;
+  Disarm(toolButton);
 }
 
 void NewvsUIsGamesRuns::MergeClick(const Cell& _merge) {
   NewGamesManagers& game = Game();
   if (game.isFinish || !_merge) return;
   if (game.isHammer) {
-    NewvPlatsformUtils::Instance().OnTDEvent("使用锤子道具");
-    Spend(Statics::HammerPrice);
-    game.isDrag = false;
-    game.isHammer = false;
-    Disarm(hammerBtn.Get());
+    Spend("使用锤子道具", Statics::HammerPrice, game.isHammer, hammerBtn.Get());
     UseHammer(_merge);
   } else if (game.isRainbow) {
-    NewvPlatsformUtils::Instance().OnTDEvent("使用彩虹道具");
-    Spend(Statics::RainbowPrice);
-    game.isDrag = false;
-    game.isRainbow = false;
-    Disarm(rainbowBtn.Get());
+    Spend("使用彩虹道具", Statics::RainbowPrice, game.isRainbow, rainbowBtn.Get());
     UseRainbow(_merge);
   }
 }

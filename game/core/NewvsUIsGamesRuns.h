@@ -109,8 +109,9 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   void Disarm(engine::Button* toolButton);
   void Lift(engine::GameObject* object);
   void Unlift(engine::GameObject* object);
-  // Takes `price` diamonds and shows the counter running down.
-  static void Spend(int price);
+  // Pays for the armed tool: the diamonds go (the counter runs down), the tool is disarmed and the board
+  // stays busy until the tool's move ends.
+  void Spend(const char* analyticsEvent, int price, bool& armed, engine::Button* toolButton);
   void UseHammer(const Cell& cell);
   void UseRainbow(const Cell& cell);
   void FlyDiamond(const Cell& cell);
