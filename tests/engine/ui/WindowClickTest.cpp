@@ -16,6 +16,14 @@
 #include "tests/engine/ui/UiFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define NUMBLE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUMBLE_LEAK_CHECKED 1
+#endif
+#endif
+
+#if defined(NUMBLE_LEAK_CHECKED)
 #include <sanitizer/lsan_interface.h>
 #define NUMBLE_SYSTEM_ALLOCATIONS __lsan::ScopedDisabler systemAllocations
 #else
@@ -71,6 +79,7 @@ class WindowClickTest : public UiFixture {
     if (previous) oldDisplay = previous;
     setenv("DISPLAY", server->display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);  // the GL driver leaks on its own; the test is about input
     // The X11 video driver's system libraries (D-Bus) keep allocations for the process; they are not ours.
     NUMBLE_SYSTEM_ALLOCATIONS;
     UiFixture::SetUp();
@@ -79,6 +88,7 @@ class WindowClickTest : public UiFixture {
     if (!server || server->display.empty()) return;
     UiFixture::TearDown();
     unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_RENDER_DRIVER");
     if (oldDisplay.empty()) {
       unsetenv("DISPLAY");
     } else {
