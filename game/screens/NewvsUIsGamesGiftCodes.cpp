@@ -59,7 +59,13 @@ void NewvsUIsGamesGiftCodes::FocusInput() {
 void NewvsUIsGamesGiftCodes::OnClaimClicked() {
   engine::InputField* input = codeInput.Get();
   if (VeltoSdkGiftCodeService::IsBusy() || VeltoSdkGiftCodeService::IsClaimLocked() || !input) return;
-  if (VeltoSdkGiftCodeService::Submit(input->GetText())) input->DeactivateInputField();
+  // A code refused before it is sent (empty, too long, no SDK) leaves the player typing: the press on the
+  // claim button took the selection away from the input.
+  if (VeltoSdkGiftCodeService::Submit(input->GetText())) {
+    input->DeactivateInputField();
+  } else {
+    FocusInput();
+  }
   RefreshControls();
 }
 

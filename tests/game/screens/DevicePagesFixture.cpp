@@ -1,0 +1,155 @@
+#include "tests/game/screens/DevicePagesFixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/AppContext.h"
+#include "engine/platform/InteropRegistry.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiConsoleCommands.h"
+#include "game/core/NewDsUIsManagers.h"
+#include "game/core/NewGamePlaysLogics.h"
+#include "game/core/NewGamesDatas.h"
+#include "game/core/NewGamesEntitysManagers.h"
+#include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "game/core/NewGamesPoolsManagers.h"
+#include "game/core/NewGamesScenes.h"
+#include "game/core/NewGamesStatesManagers.h"
+#include "game/core/NewGamesStaticsDatasManagers.h"
+#include "game/ui/GameToast.h"
+#include "game/ui/NewvPlatsformUtils.h"
+#include "game/ui/NewvTimesReckonsManager.h"
+#include "game/ui/NewvsUIsManagers.h"
+#include "online/binding/MainThreadDispatcher.h"
+#include "online/binding/VeltoSdkClient.h"
+#include "online/host/StorePayments.h"
+#include "online/host/VeltoSdkBootstrap.h"
+#include "online/host/VeltoSdkBridge.h"
+#include "online/host/VeltoSdkCloud.h"
+#include "online/host/VeltoSdkGiftCodeService.h"
+#include "online/host/VeltoSdkIconRegistry.h"
+#include "online/host/VeltoSdkLogoutService.h"
+#include "online/host/VeltoSdkPurchaseService.h"
+#include "online/host/VeltoSdkSaveData.h"
+#include "online/host/VeltoSdkStoreConfig.h"
+#include "online/host/VeltoSdkWallet.h"
+#include "sdklib/SdkControls.h"
+#include "sdklib/SdkWorker.h"
+#include "sdklib/VeltoSdkPlatformBridge.h"
+
+namespace {
+
+using namespace Brambly::Sdk;
+
+// Every service, singleton and static the game and the host keep, back to a fresh process.
+void ResetProcessState() {
+  VeltoSdkBootstrap::Ready.Clear();
+  VeltoSdkLogoutService::ResetState();
+  VeltoSdkLogoutService::BusyChanged.Clear();
+  StorePayments::SetBackend(nullptr);
+  VeltoSdkPurchaseService::Shutdown();
+  VeltoSdkPurchaseService::BusyChanged.Clear();
+  VeltoSdkGiftCodeService::Shutdown();
+  VeltoSdkGiftCodeService::ResetSessionState();
+  VeltoSdkGiftCodeService::AttachRunner(nullptr);
+  VeltoSdkGiftCodeService::BusyChanged.Clear();
+  VeltoSdkGiftCodeService::Completed.Clear();
+  VeltoSdkStoreConfig::ResetInMemory();
+  VeltoSdkStoreConfig::AttachRunner(nullptr);
+  VeltoSdkStoreConfig::Changed.Clear();
+  VeltoSdkIconRegistry::Clear();
+  VeltoSdkWallet::WalletChanged.Clear();
+  VeltoSdkWallet::CurrencyGranted.Clear();
+  VeltoSdkCloud::SuppressNotifications = false;
+  if (engine::Engine::IsInitialised()) {
+    NewGamesPlayersPrefsManagers::ResetInstance();
+    NewGamesPoolsManagers::ClearAll();
+  }
+  NewGamesManagers::ResetInstance();
+  NewGamesEntitysManagers::ResetInstance();
+  NewvTimesReckonsManager::ResetInstance();
+  NewGamesStatesManagers::ResetForLogout();
+  NewDsUIsManagers::ResetInstance();
+  NewvPlatsformUtils::ResetInstance();
+  NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
+  NewGamePlaysLogics::gameStarted = 0;
+  NewGamesDatas::Reset();
+  VeltoSdkSaveData::ClearCachedManager();
+  VeltoSdkBridge::EventReceived.Clear();
+  VeltoSdkBridge::ResetForTesting();
+  VeltoSDK::VeltoSdkClient::ResetForColdStart();
+}
+
+}  // namespace
+
+void DevicePagesFixture::SetUp() {
+  EngineFixture::SetUp();
+  VeltoSDK::MainThreadDispatcher::ResetForTesting();
+  ResetProcessState();
+  velto_local::SdkControls::Reset();
+  SetLatencies(0, 0);
+  velto_local::RegisterPlatformBridge();
+  engine::SceneManager::RegisterScene(0, NewGamesScenes::BuildGameScene);
+  engine::SceneManager::OnAfterFirstSceneLoad(&VeltoSdkBootstrap::AutoStart);
+}
+
+void DevicePagesFixture::TearDown() {
+  // The library's last replies land before the host they would reach is gone.
+  VeltoSDK::VeltoSdkClient::ResetForColdStart();
+  EXPECT_TRUE(velto_local::SdkWorker::Library().WaitIdle(std::chrono::seconds(5)));
+  ResetProcessState();
+  EngineFixture::TearDown();
+  engine::EventSystem::Reset();
+  ResetProcessState();
+  engine::InteropRegistry::Unregister(VeltoSDK::VeltoSdkClient::BridgeClass);
+  engine::AppContext::Current()->Reset();
+  velto_local::SdkControls::Reset();
+  VeltoSDK::MainThreadDispatcher::ResetForTesting();
+}
+
+bool DevicePagesFixture::StartGame() {
+  engine::SceneManager::LoadScene(0);
+  return PumpUntil([] {
+    const NewvsUIsManagers* pages = NewvsUIsManagers::Existing();
+    const NewParentUIPage* start = pages ? pages->GetPage("NewvsUIsGamesStarts") : nullptr;
+    const VeltoSdkBootstrap* host = VeltoSdkBootstrap::Instance();
+    return start && start->isActive() && host && !host->IsBooting() && VeltoSdkBridge::IsReady();
+  });
+}
+
+bool DevicePagesFixture::PumpUntil(const std::function<bool()>& done, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    engine::Engine::RunFrame();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+void DevicePagesFixture::SetLatencies(int storeMs, int redeemMs) {
+  velto_local::SdkControls::Update([=](velto_local::SdkControls::Overrides& o) {
+    o.latencyMs = storeMs;
+    o.redeemLatencyMs = redeemMs;
+  });
+}
+
+std::string DevicePagesFixture::Click(const std::string& path) {
+  const auto reply = engine::UiConsoleCommands::Click(path);
+  engine::Engine::RunFrame();
+  return reply.value("ok", false) ? "" : reply.value("error", std::string("failed"));
+}
+
+std::vector<std::string> DevicePagesFixture::Toasts() {
+  std::vector<std::string> texts;
+  if (const GameToast* overlay = GameToast::Existing()) {
+    for (const auto& entry : overlay->Active()) texts.push_back(entry->text);
+    for (const auto& entry : overlay->Pending()) texts.push_back(entry->text);
+  }
+  return texts;
+}
+
+void DevicePagesFixture::Frames(int count) { engine::Engine::RunFrames(count); }
