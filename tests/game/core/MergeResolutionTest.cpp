@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/ui/Text.h"
+#include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewvMergesScoreControllers.h"
 #include "game/core/NewvsUIsGamesRuns.h"
 #include "tests/game/GameBoards.h"
@@ -18,6 +19,10 @@ class MergeResolutionTest : public GameFixture {
   static int FirstScore(int limit = 200) {
     for (int frame = 0; frame < limit && Game().curScore == 0; ++frame) Frames(1);
     return Game().curScore;
+  }
+  static std::string Text(const std::string& path) {
+    std::string error;
+    return engine::UiConsoleCommands::Resolve(path, error)->GetComponent<engine::Text>()->GetText();
   }
   // The texts of the score popups on screen.
   static std::vector<std::string> Popups() {
@@ -40,6 +45,10 @@ TEST_F(MergeResolutionTest, ThreeFoursScoreFortyAPopupAndAHundredAndTwenty) {
   EXPECT_EQ(Popups(), (std::vector<std::string>{"40", "40", "40"}));
   EXPECT_EQ(Prefs().GetIntData(Prefs::GameScore), 120);
   EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerExp), 120);
+  // The counters catch up: the score text in about a second, the level bar (120 of 250) in half of one.
+  Frames(70);
+  EXPECT_EQ(Text("NewvsUIsGamesRuns:Anchors_Up/Text_Score"), std::to_string(Game().curScore));
+  EXPECT_NEAR(Page<NewvsUIsGamesRuns>()->LevelBarFill(), NewGamesManagers::LevelProgress(), 1e-4);
 }
 
 TEST_F(MergeResolutionTest, FiveTwosScoreSixtyAPopupAndThreeHundred) {

@@ -1,3 +1,5 @@
+#include "engine/ui/Text.h"
+#include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesStaticsDatas.h"
 #include "tests/game/GameBoards.h"
@@ -47,6 +49,11 @@ TEST_F(ToolsAndDiamondsTest, WithAHundredAndFiftyDiamondsTheHammerRemovesACell) 
   EXPECT_EQ(Board()[2].size(), 5u);
   EXPECT_TRUE(Game().isDrag);
   EXPECT_EQ(State()["tokens"], 50);
+  std::string error;
+  EXPECT_EQ(engine::UiConsoleCommands::Resolve("NewvsUIsGamesRuns:Anchors_UpRight/Diamond/Text_Num", error)
+                ->GetComponent<engine::Text>()
+                ->GetText(),
+            "50");  // the counter ran down to the new balance
 }
 
 TEST_F(ToolsAndDiamondsTest, TheRainbowWithTooFewDiamondsOpensTheShopAndArmsNothing) {
