@@ -97,6 +97,8 @@ void DevicePagesFixture::SetUp() {
 }
 
 void DevicePagesFixture::TearDown() {
+  // The library may be waiting on the main thread (a cloud snapshot after a grant): frames answer it.
+  PumpUntil([] { return velto_local::SdkWorker::Library().WaitIdle(std::chrono::milliseconds(1)); }, 2);
   // The library's last replies land before the host they would reach is gone.
   VeltoSDK::VeltoSdkClient::ResetForColdStart();
   EXPECT_TRUE(velto_local::SdkWorker::Library().WaitIdle(std::chrono::seconds(5)));
