@@ -149,6 +149,8 @@ void NewvsUIsGameShops::BuildRow(const Sdk::VeltoSdkStoreEntry& entry, int index
   W::Bind(W::FindOptional<engine::Button>(at, "Button_Buy"), *this, [entry, rowHandle](NewvsUIsGameShops& page) {
     page.OnBuyClicked(entry, rowHandle.Get());
   });
+  // A catalog refresh while a purchase runs rebuilds the rows; its diamonds still fly from the bought one.
+  if (entry.ProductId == lastGrantProduct) lastGrantRow = row;
   rows.emplace_back(row);
 }
 
@@ -187,6 +189,7 @@ void NewvsUIsGameShops::RefreshBuyButtons() {
 void NewvsUIsGameShops::OnBuyClicked(const Sdk::VeltoSdkStoreEntry& entry, GameObject* row) {
   if (Sdk::VeltoSdkPurchaseService::IsBusy()) return;
   lastGrantRow = row;
+  lastGrantProduct = entry.ProductId;
   if (Sdk::VeltoSdkPurchaseService::BeginPurchase(&entry)) RefreshBuyButtons();
 }
 

@@ -57,6 +57,7 @@ class NewvsUIsGameShops : public NewParentUIPage {
   engine::Handle<engine::GameObject> rowTemplate;
   std::vector<engine::Handle<engine::GameObject>> rows;
   engine::Handle<engine::GameObject> lastGrantRow;
+  std::string lastGrantProduct;  // product of lastGrantRow: a rebuild points lastGrantRow at its new row
   engine::Handle<engine::Text> tokenText;
   double lastButtonRefresh = 0;  // real seconds of the last periodic refresh
   bool eventsBound = false;
