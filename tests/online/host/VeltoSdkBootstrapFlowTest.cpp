@@ -11,6 +11,7 @@
 #include "engine/platform/PackagedFiles.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/NewGamePlaysLogics.h"
 #include "game/core/NewGamesAutomations.h"
 #include "online/binding/MainThreadDispatcher.h"
 #include "online/binding/VeltoSdkClient.h"
@@ -42,11 +43,15 @@ class BootstrapFlowTest : public testing::DeviceGameFixture {
 };
 
 TEST_F(BootstrapFlowTest, OnADeviceTheGameWaitsForTheAccountAndThenRunsAsItsOwner) {
-  engine::SceneManager::LoadScene(0);
-  engine::Engine::RunFrames(1);
-  EXPECT_FALSE(GameRunning()) << "the game waits for the SDK's account";
-
-  ASSERT_TRUE(PumpUntil(GameRunning));
+  bool startedBeforeReady = true;
+  Host::Ready.Subscribe([&startedBeforeReady] {
+    startedBeforeReady = false;
+    for (const NewGamePlaysLogics* driver : engine::GameObject::FindObjectsOfType<NewGamePlaysLogics>()) {
+      startedBeforeReady = startedBeforeReady || driver->GameInitialized();
+    }
+  });
+  ASSERT_TRUE(StartGame());
+  EXPECT_FALSE(startedBeforeReady) << "the game waits for the SDK's account";
   EXPECT_EQ(readyCount, 1);
   EXPECT_TRUE(VeltoSdkBridge::IsReady());
   ASSERT_FALSE(Account().empty());
