@@ -191,28 +191,16 @@ bool VeltoSdkAccountArchive::MergeProcessed(Json& active, const Json& entry) {
   return true;
 }
 
-bool VeltoSdkAccountArchive::MergeIntents(Json& active, const Json& entry) {
-  const Json* archived = Save::Find(entry, KeyIntents);
+bool VeltoSdkAccountArchive::MergeRecords(Json& active, const char* activeKey, const Json& entry,
+                                          const char* entryKey, bool byRank) {
+  const Json* archived = Save::Find(entry, entryKey);
   if (!NonEmptyObject(archived)) return false;
   bool changed = false;
-  Json& intents = EnsureObject(active, Wallet::KeyPurchaseIntents, changed);
-  for (const auto& intent : archived->items()) {
-    if (intents.contains(intent.key())) continue;
-    intents[intent.key()] = intent.value();
-    changed = true;
-  }
-  return changed;
-}
-
-bool VeltoSdkAccountArchive::MergeReceipts(Json& active, const Json& entry) {
-  const Json* archived = Save::Find(entry, KeyReceipts);
-  if (!NonEmptyObject(archived)) return false;
-  bool changed = false;
-  Json& receipts = EnsureObject(active, Wallet::KeyRedeemReceipts, changed);
-  for (const auto& receipt : archived->items()) {
-    const auto present = receipts.find(receipt.key());
-    if (present != receipts.end() && ReceiptRank(*present) >= ReceiptRank(receipt.value())) continue;
-    receipts[receipt.key()] = receipt.value();
+  Json& records = EnsureObject(active, activeKey, changed);
+  for (const auto& record : archived->items()) {
+    const auto present = records.find(record.key());
+    if (present != records.end() && (!byRank || ReceiptRank(*present) >= ReceiptRank(record.value()))) continue;
+    records[record.key()] = record.value();
     changed = true;
   }
   return changed;
@@ -221,8 +209,8 @@ bool VeltoSdkAccountArchive::MergeReceipts(Json& active, const Json& entry) {
 bool VeltoSdkAccountArchive::MergeFacts(Json& active, const Json& entry) {
   if (!active.is_object() || !entry.is_object()) return false;
   const bool processed = MergeProcessed(active, entry);
-  const bool intents = MergeIntents(active, entry);
-  const bool receipts = MergeReceipts(active, entry);
+  const bool intents = MergeRecords(active, Wallet::KeyPurchaseIntents, entry, KeyIntents, false);
+  const bool receipts = MergeRecords(active, Wallet::KeyRedeemReceipts, entry, KeyReceipts, true);
   return processed || intents || receipts;
 }
 

@@ -56,8 +56,8 @@ class VeltoSdkAccountArchive {
   static void ClearActiveSave();
   static bool WriteActive(const Json& document);
   static bool MergeProcessed(Json& active, const Json& entry);
-  static bool MergeIntents(Json& active, const Json& entry);
-  static bool MergeReceipts(Json& active, const Json& entry);
+  // Adds the entry's records that `active` lacks; with `byRank`, also replaces those of a lower receipt rank.
+  static bool MergeRecords(Json& active, const char* activeKey, const Json& entry, const char* entryKey, bool byRank);
   static bool PrepareUnchecked(const std::string& accountId);
   static bool MergeAfterInitialization(const std::string& accountId);
 };
