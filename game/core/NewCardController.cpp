@@ -83,8 +83,6 @@ NewvMergesRaycasts* NewCardController::GetRaycastLine(engine::Vec2 screenPos) {
   return nullptr;
 }
 
-NewvMergesRaycasts* NewCardController::CurrentTarget() const { return currMerge.Get(); }
-
 bool NewCardController::Blocked() {
   const NewGamesManagers& game = NewGamesManagers::Instance();
   return game.isPause || game.isFinish || !game.isDrag;

@@ -47,8 +47,6 @@ class NewCardController : public NewBaseController, public std::enable_shared_fr
   void OnPointerDown(engine::PointerEventData& clickEvtData);
   void OnPointerUp(engine::PointerEventData& releaseEvtData);
 
-  NewvMergesRaycasts* CurrentTarget() const;
-
  private:
   void Setup(int numVal);
   static bool Blocked();

@@ -23,7 +23,6 @@ class NewvMergesItemControllers : public NewBaseController,
   using CellAction = std::function<void(const std::shared_ptr<NewvMergesItemControllers>&)>;
 
   static constexpr engine::Vec2 size{238, 238};  // cell pitch in board units, both axes
-  static constexpr float UpdateScale = 0.5f;
 
   // Takes the object's parts, shows `number`, marks the object as a drop target and plays "Init".
   // `effectParent` is the layer where the cell's effects appear.
