@@ -1,12 +1,21 @@
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesStatesManagers.h"
+#include "game/ui/GameAudio.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
 
 using Prefs = NewGamesPlayersPrefsManagers;
 
-class GameStartTest : public GameFixture {};
+class GameStartTest : public GameFixture {
+ protected:
+  static std::string Music() {
+    const auto& clip = GameAudio::Existing()->Music()->Clip();
+    return clip ? clip->Name() : "";
+  }
+};
 
 TEST_F(GameStartTest, ABrandNewPlayerIsSeededAndLandsOnTheStartPage) {
   const Json stored = StoredDocument();
@@ -33,6 +42,14 @@ TEST_F(GameStartTest, TheStartingGiftIsGivenOncePerDocumentAndNeverOverAKeptBala
   Reboot(Json{{"FirstLogin", 0}, {"GiveToken", 0}, {"PlayerToken", 5}});
   EXPECT_EQ(NewGamesDatas::GameToken, 5);
   EXPECT_EQ(StoredDocument()["GiveToken"], 0);
+}
+
+TEST_F(GameStartTest, TheMusicFollowsTheStates) {
+  EXPECT_EQ(Music(), "BGM_1");
+  Play();
+  EXPECT_EQ(Music(), "Game_BGM");
+  NewGamesStatesManagers::Instance().EnterNextState(NewGamesStatesEnums::Start);
+  EXPECT_EQ(Music(), "BGM_1");
 }
 
 TEST_F(GameStartTest, AnUnregisteredStateIsIgnored) {
