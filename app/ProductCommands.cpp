@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/AutomationConsole.h"
@@ -100,6 +102,23 @@ Outcome Key(const Args& args) {
   });
 }
 
+Outcome Sleep(const Args& args) {
+  const auto ms = args.words.size() == 1 ? WholeNumber(args.words[0]) : std::nullopt;
+  if (!ms || *ms > ProductCommands::MaxSleepMs) return AutomationConsole::Fail("usage: sleep MS (0 to 600000)");
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point end = start + std::chrono::milliseconds(*ms);
+  const std::int64_t startFrame = engine::Time::FrameCount();
+  return AutomationConsole::Wait([=]() -> std::optional<Json> {
+    const Clock::time_point now = Clock::now();
+    if (now >= end) return AutomationConsole::OkReply({{"frames", engine::Time::FrameCount() - startFrame}});
+    // Paces the frames to the real clock, as the window does, until the time is up.
+    const auto due = start + std::chrono::microseconds(1'000'000 * (engine::Time::FrameCount() - startFrame + 1) / 60);
+    std::this_thread::sleep_until(std::min(due, end));
+    return std::nullopt;
+  });
+}
+
 Outcome Memory(const Args&) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -117,4 +136,5 @@ void ProductCommands::Register(AutomationConsole& console) {
   console.Register("autoplay", AutoplayCommand);
   console.Register("key", Key);
   console.Register("memory", Memory);
+  console.Register("sleep", Sleep);
 }

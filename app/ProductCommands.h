@@ -11,10 +11,13 @@ class AutomationConsole;
 //   key NAME                   presses and releases the key NAME (SDL key names: Escape, Return, A, ...)
 //                              through the platform's event queue; replies after the frame that handled it
 //                              {"ok":true,"frame":n}
+//   sleep MS                   runs frames paced at 60 a second of real time for MS milliseconds, for what
+//                              answers on real time (the local SDK's latencies): {"ok":true,"frames":n}
 //   memory                     {"ok":true,"residentKb":n}: resident memory of the process
 class ProductCommands {
  public:
   static constexpr long long DefaultMaxFrames = 36000;
+  static constexpr long long MaxSleepMs = 600000;
 
   static void Register(AutomationConsole& console);
 };

@@ -1,0 +1,350 @@
+// Whole flows of the product as a player meets them: the real numble in device mode over the local SDK,
+// headless on the fixed clock with a fixed seed and a fresh data folder, driven through the automation
+// console (clicks, drops and key presses are real pointer and key events). Each flow ends with a look at
+// the stored save document.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "tests/app/ConsoleSession.h"
+#include "tests/engine/platform/TempDir.h"
+
+namespace numble::testing {
+namespace {
+
+using Json = ConsoleSession::Json;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace std::chrono_literals;
+
+constexpr const char* StartPage = "NewvsUIsGamesStarts";
+constexpr const char* PlayButton = "NewvsUIsGamesStarts:Anchors_Down/Button_Start";
+constexpr const char* Revive = "NewvsUIsGamesResurrections";
+
+bool HasPage(const Json& state, const std::string& page) {
+  const Json& pages = state["pages"];
+  return std::find(pages.begin(), pages.end(), Json(page)) != pages.end();
+}
+
+bool HasToast(const Json& state, const std::string& text) {
+  for (const Json& toast : state["toasts"]) {
+    if (toast.get<std::string>().find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class GameFlowsTest : public ::testing::Test {
+ protected:
+  // A numble run on the test's data folder; a second Launch after Close is a restart of the app.
+  ConsoleSession& Launch() {
+    session = std::make_unique<ConsoleSession>(
+        std::vector<std::string>{"--seed", "7", "--data-dir", (work / "data").string(), "--log-level", "warning"},
+        work.Path());
+    return *session;
+  }
+  void Close() {
+    EXPECT_EQ(session->Quit(), 0) << session->Errors();
+    EXPECT_THAT(session->Errors(), Not(HasSubstr(" ERROR "))) << session->Errors();
+    session.reset();
+  }
+
+  Json Send(const std::string& command) {
+    Json reply = session->Send(command);
+    EXPECT_TRUE(reply.value("ok", false)) << command << " -> " << reply.dump();
+    return reply;
+  }
+  // The bot plays until the page (or state) shows; fails the test when it does not within `frames`.
+  Json PlayUntil(const std::string& name, long long frames = 200000) {
+    Json reply = Send("autoplay until " + name + " " + std::to_string(frames));
+    EXPECT_TRUE(reply.value("reached", false)) << name << " -> " << reply.dump();
+    return reply;
+  }
+  Json State() { return Send("state"); }
+  // Runs `step` (by default a tenth of a second of paced real time, for answers of the local SDK) until the
+  // state satisfies `done`, at most `tries` times.
+  Json WaitFor(const std::function<bool(const Json&)>& done, const std::string& step = "sleep 100",
+               int tries = 200) {
+    Json state = State();
+    for (int i = 0; i < tries && !done(state); ++i) {
+      Send(step);
+      state = State();
+    }
+    EXPECT_TRUE(done(state)) << state.dump();
+    return state;
+  }
+  Json SaveDocument() {
+    const Json reply = Send("prefs SaveData");
+    if (!reply["value"].is_string()) return Json::object();
+    return Json::parse(reply["value"].get<std::string>());
+  }
+  std::string Account() { return Send("sdk state").value("account", std::string()); }
+  // After an account change: the game rebuilt for `account` shows its start page.
+  Json WaitForAccount(const std::string& account) {
+    return WaitFor([&](const Json& s) {
+      return HasPage(s, StartPage) && s["level"] >= 1 && SaveDocument().value("SdkAccountId", "") == account;
+    });
+  }
+
+  // From the start page through the tutorial's two guided drops and its closing tip, as a new player.
+  void PlayTutorial() {
+    Send(std::string("click ") + PlayButton);
+    PlayUntil("NewvUIsGamesCourses", 600);
+    EXPECT_EQ(Send("drop 1 2").value("dropped", false), true);
+    Send("autoplay moves 0");  // the board rests and the overlay guides the second drop
+    EXPECT_TRUE(HasPage(State(), "NewvUIsGamesCourses"));
+    EXPECT_EQ(Send("drop 2 2").value("dropped", false), true);
+    PlayUntil("NewvsUIsGamesTipss", 3000);
+    Send("click NewvsUIsGamesTipss:Static_Image");
+  }
+  // Leaves a game in play for the start page with the pause page's Home; the game stays saved.
+  void PauseAndGoHome() {
+    WaitFor([](const Json& s) { return s["isDrag"] == true && s["pages"].back() == "NewvsUIsGamesRuns"; },
+            "frames 30");  // a level-up pop-up closes by itself first
+    Send("key Escape");
+    Send("frames 30");
+    ASSERT_TRUE(HasPage(State(), "NewvUIsGamesPauses"));
+    Send("click NewvUIsGamesPauses:Button_Home");
+    PlayUntil(StartPage, 600);
+  }
+
+  engine::testing::TempDir work;
+  std::unique_ptr<ConsoleSession> session;
+};
+
+TEST_F(GameFlowsTest, FirstLaunchTutorialGameRevivesLossResultsAndPlayAgain) {
+  Launch();
+  PlayUntil(StartPage, 600000);
+  Json state = State();
+  EXPECT_EQ(state["tokens"], 200);
+  EXPECT_EQ(state["level"], 1);
+
+  PlayTutorial();
+  EXPECT_EQ(SaveDocument()["GameCourse"], 1);
+
+  // The first loss offers the 150 revive; paying it refills the hand on the same board.
+  PlayUntil(Revive);
+  Send("frames 20");
+  const Json lost = State();
+  EXPECT_EQ(lost["isFinish"], true);
+  EXPECT_TRUE(lost["hand"].empty());
+  const int tokens = lost["tokens"];
+  ASSERT_GE(tokens, 150);
+  Send("click NewvsUIsGamesResurrections:Static_Image_Bg/Button_FirstBuyRes");
+  Send("frames 60");
+  state = State();
+  EXPECT_EQ(state["tokens"], tokens - 150);
+  EXPECT_EQ(state["hand"].size(), 5u);
+  EXPECT_EQ(state["board"], lost["board"]);
+  EXPECT_EQ(state["isFinish"], false);
+  EXPECT_EQ(SaveDocument()["PlayerRevive"], 1);
+
+  // The second loss offers only the 250 revive; declining it ends the game with a record.
+  PlayUntil(Revive);
+  Send("frames 150");  // the decline button shows after two seconds
+  const Json objects = Send("tree")["objects"];
+  const auto shown = [&](const std::string& suffix) {
+    return std::any_of(objects.begin(), objects.end(), [&](const Json& o) {
+      const std::string path = o["path"];
+      return path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
+  };
+  EXPECT_FALSE(shown("Button_FirstBuyRes"));
+  EXPECT_TRUE(shown("Button_SecondBuyRes"));
+  Send("click NewvsUIsGamesResurrections:Static_Image_Bg/Button_Close");
+  PlayUntil("NewvUIsGamesNewsRecords", 600);
+  PlayUntil("NewvsUIsGamesResults", 1200);
+  const Json over = State();
+  EXPECT_EQ(over["state"], "Over");
+  EXPECT_GT(over["score"].get<int>(), 0);
+  EXPECT_EQ(over["best"], over["score"]);
+
+  // Play again: a fresh normal game, not the tutorial.
+  Send("click NewvsUIsGamesResults:Static_Image_Bg/Button_Continue");
+  Send("autoplay moves 0");
+  state = State();
+  EXPECT_EQ(state["state"], "Run");
+  EXPECT_EQ(state["score"], 0);
+  EXPECT_EQ(state["hand"].size(), 5u);
+  EXPECT_FALSE(HasPage(state, "NewvUIsGamesCourses"));
+
+  const Json save = SaveDocument();
+  EXPECT_EQ(save["PlayerScore"], over["best"]);
+  EXPECT_EQ(save["PlayerToken"], state["tokens"]);
+  EXPECT_EQ(save["PlayerRevive"], 2);
+  EXPECT_EQ(save["GameScore"], 0);
+  EXPECT_EQ(save["MergeNumberList"], state["board"]);
+  EXPECT_EQ(save["CardNumberList"], state["hand"]);
+  EXPECT_EQ(save["SdkAccountId"], Account());
+  Close();
+}
+
+// Marks every finished order of the local SDK's database as delivered but not finished, as a store that
+// sends an order again would; the number of orders changed.
+int ReopenFinishedOrders(const std::filesystem::path& database) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return -1;
+  }
+  const int done = sqlite3_exec(db, "UPDATE orders SET state = 'verified' WHERE state = 'finished'", nullptr,
+                                nullptr, nullptr) == SQLITE_OK
+                       ? sqlite3_changes(db)
+                       : -1;
+  sqlite3_close(db);
+  return done;
+}
+
+TEST_F(GameFlowsTest, APurchaseIsGrantedOnceAndTheSameOrderDeliveredAgainAfterARestartGrantsNothing) {
+  Launch();
+  PlayUntil(StartPage, 600000);
+  Send("click NewvsUIsGamesStarts:Anchors_Down/Button_Shop");
+  Send("frames 60");
+  Send("click NewvsUIsGameShops:Static_Image_Bg/Scroll View/Grid/ShopRow_00/Button_Buy");
+  Json state = WaitFor([](const Json& s) { return s["tokens"] == 500; });
+  EXPECT_TRUE(HasToast(state, "+300")) << state["toasts"].dump();
+  Send("frames 600");  // the toasts fade
+  const Json save = SaveDocument();
+  EXPECT_EQ(save["PlayerToken"], 500);
+  ASSERT_EQ(save["SdkProcessedTx"].size(), 1u) << save.dump();
+  EXPECT_EQ(Send("sdk state")["openOrders"], 0);
+  Close();
+
+  ASSERT_EQ(ReopenFinishedOrders(work / "data" / "sdk" / "sdk.db"), 1);
+  Launch();
+  PlayUntil(StartPage, 600000);
+  // The order comes again after the account is ready; the host finishes it without a second grant.
+  WaitFor([&](const Json&) { return Send("sdk state")["openOrders"] == 0; });
+  Send("frames 30");
+  state = State();
+  EXPECT_EQ(state["tokens"], 500);
+  EXPECT_FALSE(HasToast(state, "+300")) << state["toasts"].dump();
+  const Json after = SaveDocument();
+  EXPECT_EQ(after["PlayerToken"], 500);
+  EXPECT_EQ(after["SdkProcessedTx"], save["SdkProcessedTx"]);
+  Close();
+}
+
+TEST_F(GameFlowsTest, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
+  Launch();
+  PlayUntil(StartPage, 600000);
+  Send("click NewvsUIsGamesStarts:Anchors_Down/Button_Gift");
+  Send("frames 40");
+  EXPECT_EQ(Send("type NUMBLE100")["text"], "NUMBLE100");
+  Send("click NewvsUIsGamesGiftCodes:OpenAnim/ClaimBtn");
+  Json state = WaitFor([](const Json& s) { return s["tokens"] == 300; });
+  EXPECT_TRUE(HasToast(state, "+100")) << state["toasts"].dump();
+
+  // A success empties the input and leaves nothing selected: the player taps the field to type again.
+  Send("click NewvsUIsGamesGiftCodes:OpenAnim/RedeemCodePanel");
+  EXPECT_EQ(Send("type numble100")["text"], "numble100");  // codes compare without regard to case
+  Send("click NewvsUIsGamesGiftCodes:OpenAnim/ClaimBtn");
+  state = WaitFor([](const Json& s) { return HasToast(s, "already used"); });
+  Send("sleep 500");
+  EXPECT_EQ(State()["tokens"], 300);
+
+  const Json save = SaveDocument();
+  EXPECT_EQ(save["PlayerToken"], 300);
+  ASSERT_EQ(save["SdkRedeemReceipts"].size(), 1u) << save.dump();
+  EXPECT_EQ(save["SdkProcessedTx"].size(), 1u) << save.dump();
+  Close();
+}
+
+TEST_F(GameFlowsTest, AccountsSwitchBackAndForthAndEachFindsItsOwnGame) {
+  Launch();
+  PlayUntil(StartPage, 600000);
+  const std::string first = Account();
+  PlayTutorial();
+  Send("autoplay moves 3");
+  PauseAndGoHome();
+  const Json save = SaveDocument();
+  ASSERT_EQ(save["HaveGame"], 1);
+
+  Send("sdk account second_player");
+  const Json fresh = WaitForAccount("second_player");
+  EXPECT_EQ(fresh["tokens"], 200);
+  EXPECT_EQ(fresh["level"], 1);
+  PlayTutorial();  // a new player's first game
+  Send("autoplay moves 2");
+  PauseAndGoHome();
+
+  Send("sdk account " + first);
+  EXPECT_EQ(WaitForAccount(first)["tokens"], save["PlayerToken"]);
+  Send(std::string("click ") + PlayButton);
+  Send("autoplay moves 0");
+  const Json state = State();
+  EXPECT_EQ(state["board"], save["MergeNumberList"]);
+  EXPECT_EQ(state["hand"], save["CardNumberList"]);
+  EXPECT_EQ(state["score"], save["GameScore"]);
+
+  const Json back = SaveDocument();
+  EXPECT_EQ(back["SdkAccountId"], first);
+  EXPECT_EQ(back["GameCourse"], 1);
+  EXPECT_EQ(back["PlayerExp"], save["PlayerExp"]);
+  Close();
+}
+
+TEST_F(GameFlowsTest, ALogoutWhoseRestartIsRefusedRebuildsTheGameInPlace) {
+  Launch();
+  PlayUntil(StartPage, 600000);
+  const std::string before = Account();
+  PlayTutorial();
+  Send("autoplay moves 2");
+  PauseAndGoHome();
+
+  Send("sdk restart off");
+  Send("click NewvsUIsGamesStarts:Anchors_UpLeft/Button_Settings");
+  Send("frames 40");
+  Send("click NewvsUIsGamesSettings:Button_Logout");
+  // The same process signs a new guest in and shows a fresh start page.
+  const Json state =
+      WaitFor([&](const Json& s) { return HasPage(s, StartPage) && s["level"] >= 1 && Account() != before; });
+  EXPECT_EQ(state["tokens"], 200);
+  EXPECT_EQ(state["best"], 0);
+  Send(std::string("click ") + PlayButton);
+  PlayUntil("NewvUIsGamesCourses", 600);  // the new player starts with the tutorial
+
+  const Json save = SaveDocument();
+  EXPECT_EQ(save["SdkAccountId"], Account());
+  EXPECT_EQ(save["PlayerToken"], 200);
+  EXPECT_NE(save.value("GameCourse", 0), 1);
+  Close();
+}
+
+TEST_F(GameFlowsTest, AGameInProgressSurvivesTheAppBeingKilledAndResumesExactly) {
+  Launch();
+  PlayUntil(StartPage, 600000);
+  PlayTutorial();
+  Send("autoplay moves 4");
+  const Json before = State();
+  ASSERT_EQ(before["isDrag"], true);
+  // No quit: the process dies as a phone kills an app, with nothing saved on the way out.
+  session->Signal(SIGKILL);
+  session.reset();
+
+  Launch();
+  PlayUntil(StartPage, 600000);
+  Send(std::string("click ") + PlayButton);
+  Send("autoplay moves 0");
+  const Json after = State();
+  EXPECT_EQ(after["board"], before["board"]);
+  EXPECT_EQ(after["hand"], before["hand"]);
+  EXPECT_EQ(after["score"], before["score"]);
+  EXPECT_EQ(after["curMaxNumber"], before["curMaxNumber"]);
+  EXPECT_EQ(after["tokens"], before["tokens"]);
+  EXPECT_FALSE(HasPage(after, "NewvUIsGamesCourses"));
+
+  const Json save = SaveDocument();
+  EXPECT_EQ(save["HaveGame"], 1);
+  EXPECT_EQ(save["MergeNumberList"], before["board"]);
+  EXPECT_EQ(save["GameScore"], before["score"]);
+  Close();
+}
+
+}  // namespace
+}  // namespace numble::testing
