@@ -31,7 +31,11 @@ class GiftCodePageTest : public DevicePagesFixture {
     ASSERT_TRUE(page && page->isActive());
     ASSERT_TRUE(page->codeInput && page->claimBtn && page->closeBtn);
   }
+  // Types into the input the way a player does: a press on it first when it is not focused.
   void Type(const std::string& code) {
+    if (!InputFocused()) {
+      ASSERT_EQ(Click("NewvsUIsGamesGiftCodes:OpenAnim/RedeemCodePanel"), "");
+    }
     page->codeInput->SetText("");
     const auto reply = engine::UiConsoleCommands::Type(code);
     ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
@@ -68,6 +72,7 @@ TEST_F(GiftCodePageTest, ASuccessEmptiesTheInputAndSelectsNothing) {
   EXPECT_EQ(Click("NewvsUIsGamesGiftCodes:OpenAnim/ClaimBtn"), "");
   ASSERT_TRUE(PumpUntil([] { return !Waiting(); }));
   Frames(1);
+  EXPECT_THAT(Toasts(), Contains(std::string(Brambly::Sdk::VeltoSdkTexts::GiftSuccess)));
   EXPECT_EQ(NewGamesDatas::GameToken, before + 100);
   EXPECT_EQ(page->codeInput->GetText(), "");
   EXPECT_FALSE(page->codeInput->IsFocused());
@@ -75,15 +80,45 @@ TEST_F(GiftCodePageTest, ASuccessEmptiesTheInputAndSelectsNothing) {
   EXPECT_TRUE(page->claimBtn->Interactable());
 }
 
-TEST_F(GiftCodePageTest, ARejectedCodeStaysTypedAndFocused) {
+struct Rejected {
+  const char* name;
+  std::string code;
+  const char* toast;
+};
+
+class GiftCodeRejectedTest : public GiftCodePageTest, public ::testing::WithParamInterface<Rejected> {};
+
+// Whatever the reason, the player sees the service's message and can correct the code in place.
+TEST_P(GiftCodeRejectedTest, TheCodeStaysTypedAndFocusedUnderTheMessage) {
   Open();
-  Type("NOSUCHCODE");
+  Type(GetParam().code);
   EXPECT_EQ(Click("NewvsUIsGamesGiftCodes:OpenAnim/ClaimBtn"), "");
   ASSERT_TRUE(PumpUntil([] { return !Waiting(); }));
   Frames(1);
-  EXPECT_EQ(page->codeInput->GetText(), "NOSUCHCODE");
+  EXPECT_THAT(Toasts(), Contains(std::string(GetParam().toast)));
+  EXPECT_EQ(page->codeInput->GetText(), GetParam().code);
   EXPECT_TRUE(InputFocused());
   EXPECT_TRUE(page->claimBtn->Interactable());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, GiftCodeRejectedTest,
+    ::testing::Values(Rejected{"Unknown", "NOSUCHCODE", Brambly::Sdk::VeltoSdkTexts::GiftInvalid},
+                      Rejected{"Expired", "LAUNCH2020", Brambly::Sdk::VeltoSdkTexts::GiftExpired},
+                      Rejected{"EventEnded", "SUMMERFEST", Brambly::Sdk::VeltoSdkTexts::GiftEventEnded},
+                      Rejected{"TooLong", std::string(129, 'A'), Brambly::Sdk::VeltoSdkTexts::GiftInvalid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GiftCodePageTest, ACodeUsedOnceIsRefusedTheSecondTime) {
+  Open();
+  for (int claim = 0; claim < 2; ++claim) {
+    Type("NUMBLE100");
+    EXPECT_EQ(Click("NewvsUIsGamesGiftCodes:OpenAnim/ClaimBtn"), "");
+    ASSERT_TRUE(PumpUntil([] { return !Waiting(); }));
+    Frames(1);
+  }
+  EXPECT_THAT(Toasts(), Contains(std::string(Brambly::Sdk::VeltoSdkTexts::GiftAlreadyUsed)));
+  EXPECT_EQ(page->codeInput->GetText(), "NUMBLE100");
 }
 
 // While the answer is awaited nothing can be pressed and the page stays; after the time-out only the claim
