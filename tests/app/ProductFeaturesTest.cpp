@@ -1,0 +1,215 @@
+// The app's player-facing extras, through the real numble: the bot, Escape as back, the frame counter and
+// the log level switch.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "tests/app/ChildProcess.h"
+#include "tests/app/ConsoleSession.h"
+#include "tests/engine/platform/TempDir.h"
+
+namespace numble::testing {
+namespace {
+
+using Json = ConsoleSession::Json;
+using Board = std::vector<std::vector<int>>;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace std::chrono_literals;
+
+// Size of the group of equal numbers around (c, l), searched independently of the game's own rules.
+int GroupSize(const Board& board, int c, int l) {
+  std::vector<std::vector<bool>> seen(board.size(), std::vector<bool>(board[0].size()));
+  std::vector<std::pair<int, int>> open{{c, l}};
+  seen[c][l] = true;
+  int size = 0;
+  while (!open.empty()) {
+    const auto [x, y] = open.back();
+    open.pop_back();
+    ++size;
+    for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const int nx = x + dx;
+      const int ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= static_cast<int>(board.size()) || ny >= static_cast<int>(board[nx].size())) continue;
+      if (seen[nx][ny] || board[nx][ny] != board[c][l]) continue;
+      seen[nx][ny] = true;
+      open.emplace_back(nx, ny);
+    }
+  }
+  return size;
+}
+
+// Whether the card merges somewhere on the board.
+bool MergeExists(Board board, int card) {
+  for (std::size_t c = 0; c < board.size(); ++c) {
+    for (std::size_t l = 0; l < board[c].size(); ++l) {
+      if (board[c][l] >= 50) continue;
+      board[c][l] += card;
+      const bool merges = board[c][l] > 0 && GroupSize(board, static_cast<int>(c), static_cast<int>(l)) >= 3;
+      board[c][l] -= card;
+      if (merges) return true;
+    }
+  }
+  return false;
+}
+
+bool HasPage(const Json& state, const std::string& page) {
+  const Json& pages = state["pages"];
+  return std::find(pages.begin(), pages.end(), Json(page)) != pages.end();
+}
+
+class ProductFeaturesTest : public ::testing::Test {
+ protected:
+  void Launch(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--seed", "3", "--data-dir", (work / "data").string(), "--log-level", "warning"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    session = std::make_unique<ConsoleSession>(args, work.Path());
+    Until("NewvsUIsGamesStarts", 600000);
+  }
+  Json Send(const std::string& command) {
+    Json reply = session->Send(command);
+    EXPECT_TRUE(reply.value("ok", false)) << command << " -> " << reply.dump();
+    return reply;
+  }
+  Json Until(const std::string& name, long long frames = 200000) {
+    Json reply = Send("autoplay until " + name + " " + std::to_string(frames));
+    EXPECT_TRUE(reply.value("reached", false)) << name << " -> " << reply.dump();
+    return reply;
+  }
+  Json State() { return Send("state"); }
+  // Through the tutorial to a normal game at rest.
+  void PlayPastTutorial() {
+    Until("NewvsUIsGamesTipss");
+    Send("click NewvsUIsGamesTipss:Static_Image");
+    Send("autoplay moves 0");
+  }
+  void Settle() {
+    for (int i = 0; i < 40; ++i) {
+      const Json state = State();
+      if (state["isDrag"] == true && state["pages"].back() == "NewvsUIsGamesRuns") return;
+      Send("frames 30");  // a pop-up closes by itself
+    }
+  }
+
+  engine::testing::TempDir work;
+  std::unique_ptr<ConsoleSession> session;
+};
+
+TEST_F(ProductFeaturesTest, TheBotMergesWheneverTheFrontCardCanAndPlaysWholeGames) {
+  Launch();
+  PlayPastTutorial();
+  int mergesSeen = 0;
+  for (int move = 0; move < 15; ++move) {
+    Settle();
+    const Json before = State();
+    if (before["state"] != "Run" || before["hand"].empty()) break;
+    const bool canMerge = MergeExists(before["board"].get<Board>(), before["hand"][0].get<int>());
+    const Json played = Send("autoplay moves 1 3000");
+    ASSERT_EQ(played["moves"], 1) << played.dump();
+    if (!canMerge) continue;
+    ++mergesSeen;
+    EXPECT_GT(State()["score"].get<int>(), before["score"].get<int>()) << "no merge from " << before.dump();
+  }
+  EXPECT_GT(mergesSeen, 0);
+
+  // On its own it pays or declines the revives, leaves the results and starts the next game.
+  Until("Over");
+  Until("Run", 20000);
+  EXPECT_EQ(State()["score"], 0);
+  session->Quit();
+}
+
+TEST_F(ProductFeaturesTest, TheAutoplayFlagPlaysWhileAScriptOnlyRunsFrames) {
+  const auto script = work / "soak.txt";
+  std::ofstream(script) << "frames 4000\nstate\nquit\n";
+  ChildProcess child({ChildProcess::NumbleBinary().string(), "--headless", "--autoplay", "--seed", "3", "--data-dir",
+                      (work / "data").string(), "--script", script.string()},
+                     "", work.Path());
+  const auto result = child.Wait(120s);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::istringstream lines(result.out);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  const Json state = Json::parse(line);
+  EXPECT_EQ(state["state"], "Run");
+  EXPECT_GT(state["score"].get<int>(), 0);
+  EXPECT_THAT(result.err, Not(HasSubstr(" ERROR ")));
+}
+
+TEST_F(ProductFeaturesTest, EscapeClosesTheTopOverlayGoesBackAndPausesAGame) {
+  Launch();
+  Send("click NewvsUIsGamesStarts:Anchors_UpLeft/Button_Settings");
+  Send("frames 40");
+  ASSERT_TRUE(HasPage(State(), "NewvsUIsGamesSettings"));
+  Send("key Escape");
+  Send("frames 40");
+  EXPECT_EQ(State()["pages"], Json::array({"NewvsUIsGamesStarts"}));
+
+  // The tutorial cannot be paused.
+  Send("click NewvsUIsGamesStarts:Anchors_Down/Button_Start");
+  Until("NewvUIsGamesCourses", 600);
+  Send("key Escape");
+  Send("frames 30");
+  EXPECT_FALSE(HasPage(State(), "NewvUIsGamesPauses"));
+
+  PlayPastTutorial();
+  Settle();
+  Send("key Escape");
+  Send("frames 30");
+  EXPECT_TRUE(HasPage(State(), "NewvUIsGamesPauses"));
+  Send("key Escape");  // continue
+  Send("frames 30");
+  const Json resumed = State();
+  EXPECT_FALSE(HasPage(resumed, "NewvUIsGamesPauses"));
+  EXPECT_EQ(resumed["state"], "Run");
+
+  Until("NewvsUIsGamesResults");
+  Send("frames 40");
+  Send("key Escape");  // home
+  Until("NewvsUIsGamesStarts", 600);
+  EXPECT_EQ(State()["state"], "Start");
+  session->Quit();
+}
+
+TEST_F(ProductFeaturesTest, TheFrameCounterShowsFramesPerSecondAboveTheGame) {
+  Launch({"--show-fps"});
+  Send("frames 60");
+  const Json objects = Send("tree")["objects"];
+  const auto counter = std::find_if(objects.begin(), objects.end(),
+                                    [](const Json& o) { return o["path"] == "FpsOverlay/Text_Fps"; });
+  ASSERT_NE(counter, objects.end());
+  EXPECT_EQ((*counter)["text"], "60 fps  16.7 ms");  // the fixed clock of a headless run
+  session->Quit();
+}
+
+TEST_F(ProductFeaturesTest, TheLogLevelSwitchFiltersStandardErrorButNotTheLogFile) {
+  const auto run = [&](const std::string& level) {
+    ChildProcess child({ChildProcess::NumbleBinary().string(), "--headless", "--console", "--log-level", level,
+                        "--data-dir", (work / level).string()},
+                       "frames 30\nquit\n", work.Path());
+    return child.Wait(60s);
+  };
+  const auto info = run("info");
+  EXPECT_EQ(info.exitCode, 0);
+  EXPECT_THAT(info.err, HasSubstr(" INFO "));
+
+  const auto quiet = run("error");
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_THAT(quiet.err, Not(HasSubstr(" INFO ")));
+  std::ifstream file(work / "error" / "numble.log");
+  std::stringstream logged;
+  logged << file.rdbuf();
+  EXPECT_THAT(logged.str(), HasSubstr(" INFO "));
+
+  const auto refused = run("loud");
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_THAT(refused.err, HasSubstr("--log-level needs info, warning or error, not 'loud'"));
+}
+
+}  // namespace
+}  // namespace numble::testing
