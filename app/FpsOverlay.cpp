@@ -21,14 +21,15 @@ FpsOverlay* FpsOverlay::Show() {
 
   engine::GameObject* text = engine::GameObject::CreateUI("Text_Fps", root);
   engine::RectTransform* rect = text->rectTransform();
-  rect->SetAnchors({0, 1}, {0, 1});
-  rect->SetPivot({0, 1});
-  rect->SetSizeDelta({260, 32});
-  rect->SetAnchoredPosition({8, -6});
+  rect->SetAnchors({0, 0}, {0, 0});
+  rect->SetPivot({0, 0});
+  rect->SetSizeDelta({260, 28});
+  rect->SetAnchoredPosition({8, 4});
   auto* label = text->AddComponent<engine::Text>();
   label->SetFontSize(20);
   label->SetColor({1, 1, 0.3f, 1});
   label->SetRaycastTarget(false);
+  label->SetAlignment(engine::TextAnchor::LowerLeft);
   label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
 
   auto* overlay = root->AddComponent<FpsOverlay>();

@@ -9,7 +9,7 @@ namespace engine {
 class Text;
 }
 
-// The frame counter in the top-left corner (--show-fps): frames per second and the mean frame time over the
+// The frame counter in the bottom-left corner (--show-fps): frames per second and the mean frame time over the
 // last half second of real time. It sits on its own overlay canvas above everything, survives scene loads
 // (a logout rebuild keeps it) and takes no pointer input.
 class FpsOverlay : public engine::Component {

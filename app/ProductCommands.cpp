@@ -12,7 +12,9 @@
 
 #include "app/Autoplay.h"
 #include "app/AutomationConsole.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/render/Screen.h"
 #include "game/core/NewGamesAutomations.h"
 #include "game/core/NewGamesManagers.h"
 
@@ -119,6 +121,23 @@ Outcome Sleep(const Args& args) {
   });
 }
 
+Outcome Window(const Args& args) {
+  SDL_Window* window = engine::Engine::Window();
+  if (!window) return AutomationConsole::Fail("there is no window (headless)");
+  const auto width = args.words.size() == 2 ? WholeNumber(args.words[0]) : std::nullopt;
+  const auto height = args.words.size() == 2 ? WholeNumber(args.words[1]) : std::nullopt;
+  if (!width || !height || *width < 1 || *height < 1 || *width > 8192 || *height > 8192) {
+    return AutomationConsole::Fail("usage: window WIDTH HEIGHT (1 to 8192)");
+  }
+  SDL_SetWindowSize(window, static_cast<int>(*width), static_cast<int>(*height));
+  // The window manager may take a few frames to apply the size.
+  const std::int64_t start = engine::Time::FrameCount();
+  return AutomationConsole::Wait([start]() -> std::optional<Json> {
+    if (engine::Time::FrameCount() < start + 3) return std::nullopt;
+    return AutomationConsole::OkReply({{"width", engine::Screen::Width()}, {"height", engine::Screen::Height()}});
+  });
+}
+
 Outcome Memory(const Args&) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -137,4 +156,5 @@ void ProductCommands::Register(AutomationConsole& console) {
   console.Register("key", Key);
   console.Register("memory", Memory);
   console.Register("sleep", Sleep);
+  console.Register("window", Window);
 }

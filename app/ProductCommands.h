@@ -13,6 +13,8 @@ class AutomationConsole;
 //                              {"ok":true,"frame":n}
 //   sleep MS                   runs frames paced at 60 a second of real time for MS milliseconds, for what
 //                              answers on real time (the local SDK's latencies): {"ok":true,"frames":n}
+//   window W H                 resizes the window (not headless); replies with the screen size the layout uses
+//                              a few frames later: {"ok":true,"width":w,"height":h}
 //   memory                     {"ok":true,"residentKb":n}: resident memory of the process
 class ProductCommands {
  public:
