@@ -93,6 +93,7 @@ TEST_F(LogoutServiceFlowTest, WithoutARestartTheGameIsRebuiltInPlaceAndTheNextAc
 
   // What the old account's game holds, to be looked for afterwards.
   const auto objects = GameObjects();
+  ASSERT_NE(engine::GameObject::FindInScenes("UIRoot"), nullptr) << "the pages are among them";
   const auto cells = BoardCells();
   ASSERT_FALSE(cells.empty());
   const engine::Handle<NewGamesPlayersPrefsManagers> store(NewGamesPlayersPrefsManagers::Existing());
