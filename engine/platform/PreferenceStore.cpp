@@ -297,7 +297,10 @@ std::optional<Failure> Query(sqlite3* db, const char* sql, std::string& firstVal
 std::string Shorten(std::string findings) {
   std::replace(findings.begin(), findings.end(), '\n', ' ');
   constexpr std::size_t MaxLength = 240;
-  if (findings.size() > MaxLength) findings = findings.substr(0, MaxLength) + "...";
+  if (findings.size() > MaxLength) {
+    findings.resize(MaxLength);
+    findings.append("...");
+  }
   return findings;
 }
 
