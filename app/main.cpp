@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/CoreCommands.h"
 #include "app/DeviceMode.h"
+#include "app/GameConsoleCommands.h"
 #include "app/LineReader.h"
 #include "app/ProductCommands.h"
 #include "app/ProductFeatures.h"
@@ -43,6 +44,7 @@ void RunConsole(LineReader& input, bool headless) {
     std::fflush(stdout);
   });
   CoreCommands::Register(console);
+  GameConsoleCommands::Register(console);
   velto_local::SdkConsoleCommands::RegisterInto(console);
   ProductCommands::Register(console);
   engine::UiConsoleCommands::Register([&console](std::string name, engine::UiConsoleCommands::Command command) {
