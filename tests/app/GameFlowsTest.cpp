@@ -8,81 +8,28 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
-#include "tests/app/ConsoleSession.h"
-#include "tests/engine/platform/TempDir.h"
+#include "tests/app/AppSessionFixture.h"
 
 namespace numble::testing {
 namespace {
 
-using Json = ConsoleSession::Json;
-using ::testing::Contains;
 using ::testing::HasSubstr;
-using ::testing::Not;
 using namespace std::chrono_literals;
 
-constexpr const char* StartPage = "NewvsUIsGamesStarts";
 constexpr const char* PlayButton = "NewvsUIsGamesStarts:Anchors_Down/Button_Start";
 constexpr const char* Revive = "NewvsUIsGamesResurrections";
 
-bool HasPage(const Json& state, const std::string& page) {
-  const Json& pages = state["pages"];
-  return std::find(pages.begin(), pages.end(), Json(page)) != pages.end();
-}
-
-bool HasToast(const Json& state, const std::string& text) {
-  for (const Json& toast : state["toasts"]) {
+bool HasToast(const ConsoleSession::Json& state, const std::string& text) {
+  for (const auto& toast : state["toasts"]) {
     if (toast.get<std::string>().find(text) != std::string::npos) return true;
   }
   return false;
 }
 
-class GameFlowsTest : public ::testing::Test {
+class GameFlowsTest : public AppSessionFixture {
  protected:
-  // A numble run on the test's data folder; a second Launch after Close is a restart of the app.
-  ConsoleSession& Launch() {
-    session = std::make_unique<ConsoleSession>(
-        std::vector<std::string>{"--seed", "7", "--data-dir", (work / "data").string(), "--log-level", "warning"},
-        work.Path());
-    return *session;
-  }
-  void Close() {
-    EXPECT_EQ(session->Quit(), 0) << session->Errors();
-    EXPECT_THAT(session->Errors(), Not(HasSubstr(" ERROR "))) << session->Errors();
-    session.reset();
-  }
-
-  Json Send(const std::string& command) {
-    Json reply = session->Send(command);
-    EXPECT_TRUE(reply.value("ok", false)) << command << " -> " << reply.dump();
-    return reply;
-  }
-  // The bot plays until the page (or state) shows; fails the test when it does not within `frames`.
-  Json PlayUntil(const std::string& name, long long frames = 200000) {
-    Json reply = Send("autoplay until " + name + " " + std::to_string(frames));
-    EXPECT_TRUE(reply.value("reached", false)) << name << " -> " << reply.dump();
-    return reply;
-  }
-  Json State() { return Send("state"); }
-  // Runs `step` (by default a tenth of a second of paced real time, for answers of the local SDK) until the
-  // state satisfies `done`, at most `tries` times.
-  Json WaitFor(const std::function<bool(const Json&)>& done, const std::string& step = "sleep 100",
-               int tries = 200) {
-    Json state = State();
-    for (int i = 0; i < tries && !done(state); ++i) {
-      Send(step);
-      state = State();
-    }
-    EXPECT_TRUE(done(state)) << state.dump();
-    return state;
-  }
-  Json SaveDocument() {
-    const Json reply = Send("prefs SaveData");
-    if (!reply["value"].is_string()) return Json::object();
-    return Json::parse(reply["value"].get<std::string>());
-  }
   std::string Account() { return Send("sdk state").value("account", std::string()); }
   // After an account change: the game rebuilt for `account` shows its start page.
   Json WaitForAccount(const std::string& account) {
@@ -104,22 +51,17 @@ class GameFlowsTest : public ::testing::Test {
   }
   // Leaves a game in play for the start page with the pause page's Home; the game stays saved.
   void PauseAndGoHome() {
-    WaitFor([](const Json& s) { return s["isDrag"] == true && s["pages"].back() == "NewvsUIsGamesRuns"; },
-            "frames 30");  // a level-up pop-up closes by itself first
+    WaitForRestingGame();
     Send("key Escape");
     Send("frames 30");
     ASSERT_TRUE(HasPage(State(), "NewvUIsGamesPauses"));
     Send("click NewvUIsGamesPauses:Button_Home");
     PlayUntil(StartPage, 600);
   }
-
-  engine::testing::TempDir work;
-  std::unique_ptr<ConsoleSession> session;
 };
 
 TEST_F(GameFlowsTest, FirstLaunchTutorialGameRevivesLossResultsAndPlayAgain) {
   Launch();
-  PlayUntil(StartPage, 600000);
   Json state = State();
   EXPECT_EQ(state["tokens"], 200);
   EXPECT_EQ(state["level"], 1);
@@ -202,7 +144,6 @@ int ReopenFinishedOrders(const std::filesystem::path& database) {
 
 TEST_F(GameFlowsTest, APurchaseIsGrantedOnceAndTheSameOrderDeliveredAgainAfterARestartGrantsNothing) {
   Launch();
-  PlayUntil(StartPage, 600000);
   Send("click NewvsUIsGamesStarts:Anchors_Down/Button_Shop");
   Send("frames 60");
   Send("click NewvsUIsGameShops:Static_Image_Bg/Scroll View/Grid/ShopRow_00/Button_Buy");
@@ -217,7 +158,6 @@ TEST_F(GameFlowsTest, APurchaseIsGrantedOnceAndTheSameOrderDeliveredAgainAfterAR
 
   ASSERT_EQ(ReopenFinishedOrders(work / "data" / "sdk" / "sdk.db"), 1);
   Launch();
-  PlayUntil(StartPage, 600000);
   // The order comes again after the account is ready; the host finishes it without a second grant.
   WaitFor([&](const Json&) { return Send("sdk state")["openOrders"] == 0; });
   Send("frames 30");
@@ -232,7 +172,6 @@ TEST_F(GameFlowsTest, APurchaseIsGrantedOnceAndTheSameOrderDeliveredAgainAfterAR
 
 TEST_F(GameFlowsTest, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
   Launch();
-  PlayUntil(StartPage, 600000);
   Send("click NewvsUIsGamesStarts:Anchors_Down/Button_Gift");
   Send("frames 40");
   EXPECT_EQ(Send("type NUMBLE100")["text"], "NUMBLE100");
@@ -257,7 +196,6 @@ TEST_F(GameFlowsTest, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
 
 TEST_F(GameFlowsTest, AccountsSwitchBackAndForthAndEachFindsItsOwnGame) {
   Launch();
-  PlayUntil(StartPage, 600000);
   const std::string first = Account();
   PlayTutorial();
   Send("autoplay moves 3");
@@ -291,7 +229,6 @@ TEST_F(GameFlowsTest, AccountsSwitchBackAndForthAndEachFindsItsOwnGame) {
 
 TEST_F(GameFlowsTest, ALogoutWhoseRestartIsRefusedRebuildsTheGameInPlace) {
   Launch();
-  PlayUntil(StartPage, 600000);
   const std::string before = Account();
   PlayTutorial();
   Send("autoplay moves 2");
@@ -318,7 +255,6 @@ TEST_F(GameFlowsTest, ALogoutWhoseRestartIsRefusedRebuildsTheGameInPlace) {
 
 TEST_F(GameFlowsTest, AGameInProgressSurvivesTheAppBeingKilledAndResumesExactly) {
   Launch();
-  PlayUntil(StartPage, 600000);
   PlayTutorial();
   Send("autoplay moves 4");
   const Json before = State();
@@ -328,7 +264,6 @@ TEST_F(GameFlowsTest, AGameInProgressSurvivesTheAppBeingKilledAndResumesExactly)
   session.reset();
 
   Launch();
-  PlayUntil(StartPage, 600000);
   Send(std::string("click ") + PlayButton);
   Send("autoplay moves 0");
   const Json after = State();

@@ -5,17 +5,15 @@
 
 #include <algorithm>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
+#include "tests/app/AppSessionFixture.h"
 #include "tests/app/ChildProcess.h"
-#include "tests/app/ConsoleSession.h"
-#include "tests/engine/platform/TempDir.h"
 
 namespace numble::testing {
 namespace {
 
-using Json = ConsoleSession::Json;
+using Json = AppSessionFixture::Json;
 using Board = std::vector<std::vector<int>>;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -31,7 +29,7 @@ int GroupSize(const Board& board, int c, int l) {
     const auto [x, y] = open.back();
     open.pop_back();
     ++size;
-    for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
       const int nx = x + dx;
       const int ny = y + dy;
       if (nx < 0 || ny < 0 || nx >= static_cast<int>(board.size()) || ny >= static_cast<int>(board[nx].size())) continue;
@@ -57,46 +55,15 @@ bool MergeExists(Board board, int card) {
   return false;
 }
 
-bool HasPage(const Json& state, const std::string& page) {
-  const Json& pages = state["pages"];
-  return std::find(pages.begin(), pages.end(), Json(page)) != pages.end();
-}
-
-class ProductFeaturesTest : public ::testing::Test {
+class ProductFeaturesTest : public AppSessionFixture {
  protected:
-  void Launch(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"--seed", "3", "--data-dir", (work / "data").string(), "--log-level", "warning"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    session = std::make_unique<ConsoleSession>(args, work.Path());
-    Until("NewvsUIsGamesStarts", 600000);
-  }
-  Json Send(const std::string& command) {
-    Json reply = session->Send(command);
-    EXPECT_TRUE(reply.value("ok", false)) << command << " -> " << reply.dump();
-    return reply;
-  }
-  Json Until(const std::string& name, long long frames = 200000) {
-    Json reply = Send("autoplay until " + name + " " + std::to_string(frames));
-    EXPECT_TRUE(reply.value("reached", false)) << name << " -> " << reply.dump();
-    return reply;
-  }
-  Json State() { return Send("state"); }
+  void SetUp() override { seed = "3"; }
   // Through the tutorial to a normal game at rest.
   void PlayPastTutorial() {
-    Until("NewvsUIsGamesTipss");
+    PlayUntil("NewvsUIsGamesTipss");
     Send("click NewvsUIsGamesTipss:Static_Image");
     Send("autoplay moves 0");
   }
-  void Settle() {
-    for (int i = 0; i < 40; ++i) {
-      const Json state = State();
-      if (state["isDrag"] == true && state["pages"].back() == "NewvsUIsGamesRuns") return;
-      Send("frames 30");  // a pop-up closes by itself
-    }
-  }
-
-  engine::testing::TempDir work;
-  std::unique_ptr<ConsoleSession> session;
 };
 
 TEST_F(ProductFeaturesTest, TheBotMergesWheneverTheFrontCardCanAndPlaysWholeGames) {
@@ -104,8 +71,7 @@ TEST_F(ProductFeaturesTest, TheBotMergesWheneverTheFrontCardCanAndPlaysWholeGame
   PlayPastTutorial();
   int mergesSeen = 0;
   for (int move = 0; move < 15; ++move) {
-    Settle();
-    const Json before = State();
+    const Json before = WaitForRestingGame();
     if (before["state"] != "Run" || before["hand"].empty()) break;
     const bool canMerge = MergeExists(before["board"].get<Board>(), before["hand"][0].get<int>());
     const Json played = Send("autoplay moves 1 3000");
@@ -117,10 +83,10 @@ TEST_F(ProductFeaturesTest, TheBotMergesWheneverTheFrontCardCanAndPlaysWholeGame
   EXPECT_GT(mergesSeen, 0);
 
   // On its own it pays or declines the revives, leaves the results and starts the next game.
-  Until("Over");
-  Until("Run", 20000);
+  PlayUntil("Over");
+  PlayUntil("Run", 20000);
   EXPECT_EQ(State()["score"], 0);
-  session->Quit();
+  Close();
 }
 
 TEST_F(ProductFeaturesTest, TheAutoplayFlagPlaysWhileAScriptOnlyRunsFrames) {
@@ -152,13 +118,13 @@ TEST_F(ProductFeaturesTest, EscapeClosesTheTopOverlayGoesBackAndPausesAGame) {
 
   // The tutorial cannot be paused.
   Send("click NewvsUIsGamesStarts:Anchors_Down/Button_Start");
-  Until("NewvUIsGamesCourses", 600);
+  PlayUntil("NewvUIsGamesCourses", 600);
   Send("key Escape");
   Send("frames 30");
   EXPECT_FALSE(HasPage(State(), "NewvUIsGamesPauses"));
 
   PlayPastTutorial();
-  Settle();
+  WaitForRestingGame();
   Send("key Escape");
   Send("frames 30");
   EXPECT_TRUE(HasPage(State(), "NewvUIsGamesPauses"));
@@ -168,12 +134,12 @@ TEST_F(ProductFeaturesTest, EscapeClosesTheTopOverlayGoesBackAndPausesAGame) {
   EXPECT_FALSE(HasPage(resumed, "NewvUIsGamesPauses"));
   EXPECT_EQ(resumed["state"], "Run");
 
-  Until("NewvsUIsGamesResults");
+  PlayUntil("NewvsUIsGamesResults");
   Send("frames 40");
   Send("key Escape");  // home
-  Until("NewvsUIsGamesStarts", 600);
+  PlayUntil("NewvsUIsGamesStarts", 600);
   EXPECT_EQ(State()["state"], "Start");
-  session->Quit();
+  Close();
 }
 
 TEST_F(ProductFeaturesTest, TheFrameCounterShowsFramesPerSecondAboveTheGame) {
@@ -184,7 +150,7 @@ TEST_F(ProductFeaturesTest, TheFrameCounterShowsFramesPerSecondAboveTheGame) {
                                     [](const Json& o) { return o["path"] == "FpsOverlay/Text_Fps"; });
   ASSERT_NE(counter, objects.end());
   EXPECT_EQ((*counter)["text"], "60 fps  16.7 ms");  // the fixed clock of a headless run
-  session->Quit();
+  Close();
 }
 
 TEST_F(ProductFeaturesTest, TheLogLevelSwitchFiltersStandardErrorButNotTheLogFile) {
