@@ -18,6 +18,16 @@ if(NUMBLE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Headers nearly every source includes, compiled once per target: the JSON library alone is about a third
+# of a typical compile. Only with clang (the sanitizer builds): gcc 12 at -O2 raises false array-bounds
+# warnings inside the standard library when it is precompiled.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
+set(NUMBLE_PCH <nlohmann/json.hpp> <string> <string_view> <vector> <memory> <functional> <optional> <map>
+    <algorithm> <cstdint> <utility>)
+set(NUMBLE_TEST_PCH ${NUMBLE_PCH} <gtest/gtest.h> <gmock/gmock.h>)
+
 function(numble_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   set(${out} ${found} PARENT_SCOPE)
@@ -29,6 +39,7 @@ function(numble_library name dir)
   if(src)
     add_library(${name} STATIC ${src})
     target_compile_options(${name} PRIVATE ${NUMBLE_WARNINGS})
+    target_precompile_headers(${name} PRIVATE ${NUMBLE_PCH})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     set_property(TARGET ${name} PROPERTY NUMBLE_KIND STATIC)
   else()
@@ -67,6 +78,7 @@ function(numble_executable name dir)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE ${ARGN})
   target_compile_options(${name} PRIVATE ${NUMBLE_WARNINGS})
+  target_precompile_headers(${name} PRIVATE ${NUMBLE_PCH})
   target_compile_definitions(${name} PRIVATE NUMBLE_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
 endfunction()
 
@@ -77,6 +89,7 @@ function(numble_tests name dir)
   endif()
   add_executable(${name} ${src})
   target_compile_options(${name} PRIVATE ${NUMBLE_WARNINGS})
+  target_precompile_headers(${name} PRIVATE ${NUMBLE_TEST_PCH})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE NUMBLE_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets"
                              NUMBLE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")

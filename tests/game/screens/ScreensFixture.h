@@ -1,9 +1,12 @@
 #pragma once
+
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -125,7 +128,13 @@ class ScreensFixture : public ::testing::Test {
     if (!cachedJson.empty()) engine::PreferenceStore::Instance().SetString(Catalog::CacheKey, cachedJson);
     Catalog::AttachRunner(engine::GameObject::Create("CatalogRunner")->AddComponent<Runner>());
     Catalog::Initialize();
-    RunUntil([] { return Catalog::Source() != "empty"; }, 300);
+    // The packaged file is read on a worker thread, which a busy machine may not schedule within a few fast
+    // frames: wait for it in real time too.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Catalog::Source() == "empty" && std::chrono::steady_clock::now() < deadline) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return Catalog::Source() != "empty";
   }
   static NewvsUIsManagers& Pages() { return NewvsUIsManagers::Instance(); }
