@@ -34,10 +34,22 @@ bool IsQuadList(const std::vector<Vertex>& v, const std::vector<int>& indices) {
 
 // An axis-aligned quad whose texture coordinates grow with x and y, in one colour.
 struct AxisQuad {
-  SDL_FRect dst{};
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // output pixels
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   Color color;
 };
+
+// The pixel boundary an edge snaps to. Quads meeting at an edge must snap it alike, or a column is left
+// out (a light seam through a translucent panel) or blended twice. SDL's software renderer truncates a
+// float rect's position and size separately, which opens such gaps, so copies are given whole pixels.
+// Edges of neighbouring slices can differ by rounding noise around a half pixel (odd sizes at half
+// scale): the tie point sits a little below the half so both land on the same side.
+int SnapEdge(float v) { return static_cast<int>(std::floor(v + 0.49f)); }
+
+SDL_Rect Snapped(const AxisQuad& q) {
+  const int x0 = SnapEdge(q.x0), y0 = SnapEdge(q.y0);
+  return {x0, y0, SnapEdge(q.x1) - x0, SnapEdge(q.y1) - y0};
+}
 
 std::optional<AxisQuad> AsAxisQuad(const Vertex* v) {
   float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
@@ -68,7 +80,10 @@ std::optional<AxisQuad> AsAxisQuad(const Vertex* v) {
     if (!take(top ? haveV0 : haveV1, top ? q.v0 : q.v1, v[i].uv.y)) return std::nullopt;
   }
   if (q.u1 <= q.u0 || q.v1 <= q.v0) return std::nullopt;
-  q.dst = {minX, minY, maxX - minX, maxY - minY};
+  q.x0 = minX;
+  q.y0 = minY;
+  q.x1 = maxX;
+  q.y1 = maxY;
   q.color = v[0].color;
   return q;
 }
@@ -201,10 +216,13 @@ SDL_Texture* SdlRenderBackend::ScaledCopy(const Texture& texture, int sx, int sy
 bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
   const auto quad = AsAxisQuad(v);
   if (!quad) return false;
+  const SDL_Rect dst = Snapped(*quad);
+  // Narrower than half a pixel: nothing of it lands on a pixel centre.
+  if (dst.w <= 0 || dst.h <= 0) return true;
   const SDL_Color c = ToSdl(quad->color);
   if (!texture) {
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(renderer, &quad->dst);
+    SDL_RenderFillRect(renderer, &dst);
     return true;
   }
   SDL_Texture* sdl = Upload(*texture);
@@ -216,28 +234,18 @@ bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
   const int sw = static_cast<int>(std::lround(quad->u1 * tw)) - sx;
   const int sh = static_cast<int>(std::lround(quad->v1 * th)) - sy;
   if (sw <= 0 || sh <= 0) return false;
-  const SDL_Rect dstInt{static_cast<int>(std::lround(quad->dst.x)), static_cast<int>(std::lround(quad->dst.y)),
-                        static_cast<int>(std::lround(quad->dst.x + quad->dst.w)) -
-                            static_cast<int>(std::lround(quad->dst.x)),
-                        static_cast<int>(std::lround(quad->dst.y + quad->dst.h)) -
-                            static_cast<int>(std::lround(quad->dst.y))};
-  const bool oneToOne = dstInt.w == sw && dstInt.h == sh;
   SDL_Texture* source = sdl;
   SDL_Rect src{sx, sy, sw, sh};
-  if (!oneToOne && software && dstInt.w > 0 && dstInt.h > 0) {
-    if (SDL_Texture* copy = ScaledCopy(*texture, sx, sy, sw, sh, dstInt.w, dstInt.h)) {
+  if ((dst.w != sw || dst.h != sh) && software) {
+    if (SDL_Texture* copy = ScaledCopy(*texture, sx, sy, sw, sh, dst.w, dst.h)) {
       source = copy;
-      src = {0, 0, dstInt.w, dstInt.h};
+      src = {0, 0, dst.w, dst.h};
       ++scaledHits;
     }
   }
   SDL_SetTextureColorMod(source, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(source, c.a);
-  if (source != sdl || oneToOne) {
-    SDL_RenderCopy(renderer, source, &src, &dstInt);
-  } else {
-    SDL_RenderCopyF(renderer, source, &src, &quad->dst);
-  }
+  SDL_RenderCopy(renderer, source, &src, &dst);
   ++quadCopies;
   return true;
 }

@@ -18,8 +18,10 @@ namespace engine {
 
 // SDL2 backend. Implements: blended textured and plain triangles through SDL_RenderGeometry, clipping,
 // uploads of engine textures (again after they change), and a fast path for axis-aligned quads: they are
-// copied as rectangles, and on a software renderer a quad drawn at the same scaled size in consecutive
-// frames is drawn from a copy scaled once to that size (a 1:1 copy costs a fraction of a scaled blend).
+// copied as rectangles snapped to whole pixels (quads sharing an edge meet without a gap or an overlap,
+// so nine-sliced images show no seams), and on a software renderer a quad drawn at the same scaled size
+// in consecutive frames is drawn from a copy scaled once to that size (a 1:1 copy costs a fraction of a
+// scaled blend).
 // Does not implement: render targets, shaders, anything 3D.
 class SdlRenderBackend final : public RenderBackend {
  public:
