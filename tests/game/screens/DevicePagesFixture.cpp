@@ -39,56 +39,20 @@
 #include "sdklib/SdkControls.h"
 #include "sdklib/SdkWorker.h"
 #include "sdklib/VeltoSdkPlatformBridge.h"
+#include "tests/support/ProcessStateReset.h"
 
 namespace {
 
 using namespace Brambly::Sdk;
 
-// Every service, singleton and static the game and the host keep, back to a fresh process.
-void ResetProcessState() {
-  VeltoSdkBootstrap::Ready.Clear();
-  VeltoSdkLogoutService::ResetState();
-  VeltoSdkLogoutService::BusyChanged.Clear();
-  StorePayments::SetBackend(nullptr);
-  VeltoSdkPurchaseService::Shutdown();
-  VeltoSdkPurchaseService::BusyChanged.Clear();
-  VeltoSdkGiftCodeService::Shutdown();
-  VeltoSdkGiftCodeService::ResetSessionState();
-  VeltoSdkGiftCodeService::AttachRunner(nullptr);
-  VeltoSdkGiftCodeService::BusyChanged.Clear();
-  VeltoSdkGiftCodeService::Completed.Clear();
-  VeltoSdkStoreConfig::ResetInMemory();
-  VeltoSdkStoreConfig::AttachRunner(nullptr);
-  VeltoSdkStoreConfig::Changed.Clear();
-  VeltoSdkIconRegistry::Clear();
-  VeltoSdkWallet::WalletChanged.Clear();
-  VeltoSdkWallet::CurrencyGranted.Clear();
-  VeltoSdkCloud::SuppressNotifications = false;
-  if (engine::Engine::IsInitialised()) {
-    NewGamesPlayersPrefsManagers::ResetInstance();
-    NewGamesPoolsManagers::ClearAll();
-  }
-  NewGamesManagers::ResetInstance();
-  NewGamesEntitysManagers::ResetInstance();
-  NewvTimesReckonsManager::ResetInstance();
-  NewGamesStatesManagers::ResetForLogout();
-  NewDsUIsManagers::ResetInstance();
-  NewvPlatsformUtils::ResetInstance();
-  NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
-  NewGamePlaysLogics::gameStarted = 0;
-  NewGamesDatas::Reset();
-  VeltoSdkSaveData::ClearCachedManager();
-  VeltoSdkBridge::EventReceived.Clear();
-  VeltoSdkBridge::ResetForTesting();
-  VeltoSDK::VeltoSdkClient::ResetForColdStart();
-}
+using testsupport::ResetHostAndGameState;
 
 }  // namespace
 
 void DevicePagesFixture::SetUp() {
   EngineFixture::SetUp();
   VeltoSDK::MainThreadDispatcher::ResetForTesting();
-  ResetProcessState();
+  ResetHostAndGameState();
   velto_local::SdkControls::Reset();
   SetLatencies(0, 0);
   velto_local::RegisterPlatformBridge();
@@ -102,10 +66,10 @@ void DevicePagesFixture::TearDown() {
   // The library's last replies land before the host they would reach is gone.
   VeltoSDK::VeltoSdkClient::ResetForColdStart();
   EXPECT_TRUE(velto_local::SdkWorker::Library().WaitIdle(std::chrono::seconds(5)));
-  ResetProcessState();
+  ResetHostAndGameState();
   EngineFixture::TearDown();
   engine::EventSystem::Reset();
-  ResetProcessState();
+  ResetHostAndGameState();
   engine::InteropRegistry::Unregister(VeltoSDK::VeltoSdkClient::BridgeClass);
   engine::AppContext::Current()->Reset();
   velto_local::SdkControls::Reset();

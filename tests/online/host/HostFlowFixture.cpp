@@ -47,47 +47,11 @@
 #include "sdklib/SdkControls.h"
 #include "sdklib/SdkWorker.h"
 #include "sdklib/VeltoSdkPlatformBridge.h"
+#include "tests/support/ProcessStateReset.h"
 
 namespace Brambly::Sdk::testing {
 
-void ResetHostAndGameState() {
-  VeltoSdkBootstrap::Ready.Clear();
-  VeltoSdkBootstrap::SetConfigReadStarter(nullptr);
-  VeltoSdkLogoutService::ResetState();
-  VeltoSdkLogoutService::BusyChanged.Clear();
-  StorePayments::SetBackend(nullptr);
-  VeltoSdkPurchaseService::Shutdown();
-  VeltoSdkPurchaseService::BusyChanged.Clear();
-  VeltoSdkGiftCodeService::Shutdown();
-  VeltoSdkGiftCodeService::ResetSessionState();
-  VeltoSdkGiftCodeService::AttachRunner(nullptr);
-  VeltoSdkGiftCodeService::BusyChanged.Clear();
-  VeltoSdkGiftCodeService::Completed.Clear();
-  VeltoSdkStoreConfig::ResetInMemory();
-  VeltoSdkStoreConfig::AttachRunner(nullptr);
-  VeltoSdkStoreConfig::Changed.Clear();
-  VeltoSdkIconRegistry::Clear();
-  VeltoSdkWallet::WalletChanged.Clear();
-  VeltoSdkWallet::CurrencyGranted.Clear();
-  VeltoSdkCloud::SuppressNotifications = false;
-  if (engine::Engine::IsInitialised()) {
-    NewGamesPlayersPrefsManagers::ResetInstance();
-    NewGamesPoolsManagers::ClearAll();
-  }
-  NewGamesManagers::ResetInstance();
-  NewGamesEntitysManagers::ResetInstance();
-  NewvTimesReckonsManager::ResetInstance();
-  NewGamesStatesManagers::ResetForLogout();
-  NewDsUIsManagers::ResetInstance();
-  NewvPlatsformUtils::ResetInstance();
-  NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
-  NewGamePlaysLogics::gameStarted = 0;
-  NewGamesDatas::Reset();
-  VeltoSdkSaveData::ClearCachedManager();
-  VeltoSdkBridge::EventReceived.Clear();
-  VeltoSdkBridge::ResetForTesting();
-  VeltoSDK::VeltoSdkClient::ResetForColdStart();
-}
+void ResetHostAndGameState() { testsupport::ResetHostAndGameState(); }
 
 void HostBootFixture::SetUp() {
   EngineFixture::SetUp();
