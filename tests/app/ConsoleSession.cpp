@@ -15,6 +15,10 @@
 namespace numble::testing {
 
 ConsoleSession::ConsoleSession(const std::vector<std::string>& args, const std::filesystem::path& workDir)
+    : ConsoleSession(args, workDir, Options{}) {}
+
+ConsoleSession::ConsoleSession(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                               const Options& options)
     : errFile(workDir / "session.err") {
   int in[2];
   int out[2];
@@ -24,7 +28,8 @@ ConsoleSession::ConsoleSession(const std::vector<std::string>& args, const std::
     close(in[1]);
     return;
   }
-  std::vector<std::string> argv{ChildProcess::NumbleBinary().string(), "--headless", "--console"};
+  std::vector<std::string> argv{ChildProcess::NumbleBinary().string(), "--console"};
+  if (options.headless) argv.push_back("--headless");
   argv.insert(argv.end(), args.begin(), args.end());
   const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   pid = fork();
@@ -33,6 +38,7 @@ ConsoleSession::ConsoleSession(const std::vector<std::string>& args, const std::
     dup2(out[1], 1);
     if (err >= 0) dup2(err, 2);
     for (int fd : {in[0], in[1], out[0], out[1], err}) close(fd);
+    for (const auto& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);

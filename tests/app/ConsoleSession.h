@@ -18,8 +18,14 @@ class ConsoleSession {
  public:
   using Json = nlohmann::ordered_json;
 
-  // Starts `numble --headless --console` with `args` after those.
+  struct Options {
+    bool headless = true;
+    std::vector<std::string> environment;  // "NAME=value" entries added to the inherited environment
+  };
+
+  // Starts `numble --console` (and --headless unless told otherwise) with `args` after those.
   ConsoleSession(const std::vector<std::string>& args, const std::filesystem::path& workDir);
+  ConsoleSession(const std::vector<std::string>& args, const std::filesystem::path& workDir, const Options& options);
   ~ConsoleSession();
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;

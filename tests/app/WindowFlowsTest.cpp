@@ -1,0 +1,81 @@
+// The window build under an X server of the test's own: the payment panel that only the window shows, Escape
+// on it, and a resized window whose layout follows the new size.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "tests/app/AppSessionFixture.h"
+#include "tests/app/ChildProcess.h"
+
+namespace numble::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowFlowsTest : public AppSessionFixture {
+ protected:
+  void SetUp() override {
+    const auto xvfb = ChildProcess::FindOnPath("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+    const auto folder = work / "x";
+    std::filesystem::create_directories(folder);
+    // Xvfb picks a free display and writes its number to standard output once it accepts clients.
+    server = std::make_unique<ChildProcess>(
+        std::vector<std::string>{xvfb->string(), "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        "", folder);
+    for (int i = 0; i < 500 && display.empty(); ++i) {
+      std::ifstream out(folder / "child.out");
+      std::string number;
+      if (std::getline(out, number) && !out.eof()) display = ":" + number;
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    session = std::make_unique<ConsoleSession>(
+        std::vector<std::string>{"--seed", "3", "--data-dir", (work / "data").string(), "--log-level", "warning"},
+        work.Path(), ConsoleSession::Options{false, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}});
+    PlayUntil(StartPage, 600000);
+  }
+
+  // The app goes before its display does.
+  void TearDown() override { session.reset(); }
+
+  std::unique_ptr<ChildProcess> server;  // killed when the test ends
+  std::string display;
+};
+
+TEST_F(WindowFlowsTest, EscapeOnThePaymentPanelCancelsThePurchase) {
+  Send("click NewvsUIsGamesStarts:Anchors_Down/Button_Shop");
+  Send("frames 30");
+  Send("click NewvsUIsGameShops:Static_Image_Bg/Scroll View/Grid/ShopRow_00/Button_Buy");
+  WaitFor([&](const Json&) {
+    const Json objects = Send("tree")["objects"];
+    return std::any_of(objects.begin(), objects.end(),
+                       [](const Json& o) { return o["path"] == "VeltoSdkPaymentPanel/Panel/Card"; });
+  });
+  Send("key Escape");
+  const Json state = WaitFor([](const Json& s) { return !s["toasts"].empty(); });
+  EXPECT_EQ(state["tokens"], 200);
+  EXPECT_TRUE(HasPage(state, "NewvsUIsGameShops"));  // the key went to the panel, not to the shop
+  EXPECT_EQ(Send("sdk state")["openOrders"], 0);
+  EXPECT_EQ(SaveDocument()["PlayerToken"], 200);
+  Close();
+}
+
+TEST_F(WindowFlowsTest, AResizedWindowIsTheScreenTheLayoutUses) {
+  for (const auto& [width, height] : {std::pair{900, 600}, {420, 1000}}) {
+    const Json size = Send("window " + std::to_string(width) + " " + std::to_string(height));
+    EXPECT_EQ(size["width"], width);
+    EXPECT_EQ(size["height"], height);
+  }
+  Send("click NewvsUIsGamesStarts:Anchors_Down/Button_Start");
+  PlayUntil("NewvUIsGamesCourses", 600);
+  EXPECT_EQ(Send("drop 1 2")["dropped"], true);
+  Close();
+}
+
+}  // namespace
+}  // namespace numble::testing
