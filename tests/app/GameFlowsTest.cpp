@@ -149,7 +149,14 @@ TEST_F(GameFlowsTest, APurchaseIsGrantedOnceAndTheSameOrderDeliveredAgainAfterAR
   Send("click NewvsUIsGameShops:Static_Image_Bg/Scroll View/Grid/ShopRow_00/Button_Buy");
   Json state = WaitFor([](const Json& s) { return s["tokens"] == 500; });
   EXPECT_TRUE(HasToast(state, "+300")) << state["toasts"].dump();
-  Send("frames 600");  // the toasts fade
+  Send("frames 600");  // the balance counters run up and the toasts fade
+  const Json objects = Send("tree")["objects"];
+  for (const char* counter : {"UIRoot/NormalRoot/NewvsUIsGameShops/Anchors_UpRight/Diamond/Text_Num",
+                              "UIRoot/NormalRoot/NewvsUIsGamesStarts/Anchors_UpRight/Diamond/Text_Num"}) {
+    const auto shown = std::find_if(objects.begin(), objects.end(), [&](const Json& o) { return o["path"] == counter; });
+    ASSERT_NE(shown, objects.end()) << counter;
+    EXPECT_EQ((*shown)["text"], "500") << counter;
+  }
   const Json save = SaveDocument();
   EXPECT_EQ(save["PlayerToken"], 500);
   ASSERT_EQ(save["SdkProcessedTx"].size(), 1u) << save.dump();
