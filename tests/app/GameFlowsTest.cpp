@@ -49,6 +49,12 @@ class GameFlowsTest : public AppSessionFixture {
     PlayUntil("NewvsUIsGamesTipss", 3000);
     Send("click NewvsUIsGamesTipss:Static_Image");
   }
+  // Play on the start page; the game's state once its board rests.
+  Json PlayFromStart() {
+    Send(std::string("click ") + PlayButton);
+    Send("autoplay moves 0");
+    return State();
+  }
   // Leaves a game in play for the start page with the pause page's Home; the game stays saved.
   void PauseAndGoHome() {
     WaitForRestingGame();
@@ -220,9 +226,7 @@ TEST_F(GameFlowsTest, AccountsSwitchBackAndForthAndEachFindsItsOwnGame) {
 
   Send("sdk account " + first);
   EXPECT_EQ(WaitForAccount(first)["tokens"], save["PlayerToken"]);
-  Send(std::string("click ") + PlayButton);
-  Send("autoplay moves 0");
-  const Json state = State();
+  const Json state = PlayFromStart();
   EXPECT_EQ(state["board"], save["MergeNumberList"]);
   EXPECT_EQ(state["hand"], save["CardNumberList"]);
   EXPECT_EQ(state["score"], save["GameScore"]);
@@ -271,9 +275,7 @@ TEST_F(GameFlowsTest, AGameInProgressSurvivesTheAppBeingKilledAndResumesExactly)
   session.reset();
 
   Launch();
-  Send(std::string("click ") + PlayButton);
-  Send("autoplay moves 0");
-  const Json after = State();
+  const Json after = PlayFromStart();
   EXPECT_EQ(after["board"], before["board"]);
   EXPECT_EQ(after["hand"], before["hand"]);
   EXPECT_EQ(after["score"], before["score"]);
