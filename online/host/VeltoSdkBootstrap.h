@@ -82,6 +82,7 @@ class VeltoSdkBootstrap : public engine::Component {
   static inline ConfigReadStarter configReadStarter;
 
   std::string lastInitErrorCode;     // from the last failed OnInitResult of this attempt
+  std::string readyAccountId;        // account of the last BootstrapReady; "" before the first
   std::int32_t attemptGeneration = 0;  // session generation of the current boot attempt
   bool subscribing = false;          // a boot attempt is between its start and its end
   bool booting = false;

@@ -52,6 +52,11 @@ void VeltoSdkPurchaseService::Shutdown() {
   SetBusy(false);
 }
 
+void VeltoSdkPurchaseService::ResetSessionState() {
+  activeClientPurchaseId.clear();
+  SetBusy(false);
+}
+
 void VeltoSdkPurchaseService::SetBusy(bool value) {
   if (busy == value) return;
   busy = value;

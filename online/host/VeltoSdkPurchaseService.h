@@ -26,6 +26,10 @@ class VeltoSdkPurchaseService {
   static void Initialize();
   // Unsubscribes and forgets the active flow and the queue.
   static void Shutdown();
+  // Another account has signed in: the flow the previous account started can no longer end in this session,
+  // so it stops blocking purchases. The queued verifications and the persisted intents stay; each is still
+  // granted only to the account that made it.
+  static void ResetSessionState();
   // Starts the platform purchase of `entry`; true when it was started. A null entry is rejected.
   static bool BeginPurchase(const VeltoSdkStoreEntry* entry);
   // Every SDK event passes here; purchase events of flows not started in this run are handled silently.

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
@@ -21,6 +22,7 @@
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkHostErrorPanel.h"
 #include "online/host/VeltoSdkLog.h"
+#include "online/host/VeltoSdkPurchaseService.h"
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkTexts.h"
 #include "online/host/VeltoSdkWallet.h"
@@ -248,6 +250,29 @@ TEST_F(BootstrapTest, EachReadyPreparesTheAccountAgainAndRaisesReady) {
   Deliver("BootstrapReady");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "account preparation incomplete; continuing with current save"));
   EXPECT_EQ(readies, 3);
+}
+
+TEST_F(BootstrapTest, AnotherAccountSigningInEndsThePreviousAccountsPaymentFlow) {
+  VeltoSdkStoreEntry gems;
+  gems.ProductId = "gems_300";
+  gems.Rewards = {{1, 300}};
+  sdk->userId = "account-a";
+  BootToHandOver();
+  Deliver("BootstrapReady");
+  ASSERT_TRUE(VeltoSdkPurchaseService::BeginPurchase(&gems));
+
+  Deliver("BootstrapReady");
+  EXPECT_TRUE(VeltoSdkPurchaseService::IsBusy()) << "the same account keeps its flow";
+  EXPECT_FALSE(VeltoSdkPurchaseService::BeginPurchase(&gems));
+
+  sdk->userId = "account-b";
+  Deliver("BootstrapReady");
+  EXPECT_FALSE(VeltoSdkPurchaseService::IsBusy());
+  EXPECT_TRUE(VeltoSdkPurchaseService::BeginPurchase(&gems));
+  const auto started = std::count_if(sdk->calls.begin(), sdk->calls.end(), [](const std::string& call) {
+    return call.rfind("startConsumablePurchase(gems_300,", 0) == 0;
+  });
+  EXPECT_EQ(started, 2);
 }
 
 TEST_F(BootstrapTest, PendingReceiptsWaitUpToTenSecondsForTheGameData) {

@@ -370,6 +370,33 @@ TEST_F(PurchaseServiceTest, ShutdownStopsListeningAndForgetsTheQueue) {
   EXPECT_EQ(VeltoSdkPurchaseService::PendingVerifiedCount(), 0u);
 }
 
+TEST_F(PurchaseServiceTest, SessionResetFreesTheNextAccountAndKeepsWhatThePreviousOneLeft) {
+  const std::string queuedId = Begin();
+  Deliver("PurchaseVerified", Verified("tx-queued", queuedId));  // game data not loaded: queued, still busy
+  Deliver("PurchaseFinished", "{\"transactionKey\":\"tx-queued\"}");
+  const std::string aId = Begin();
+  std::vector<bool> busy;
+  VeltoSdkPurchaseService::BusyChanged.Subscribe([&](bool value) { busy.push_back(value); });
+
+  platform->userId = "account-b";
+  VeltoSdkPurchaseService::ResetSessionState();
+  EXPECT_FALSE(VeltoSdkPurchaseService::IsBusy());
+  EXPECT_THAT(busy, ElementsAre(false));
+  EXPECT_EQ(VeltoSdkPurchaseService::PendingVerifiedCount(), 1u);
+  EXPECT_EQ(IntentState(aId), "pending");
+
+  const std::string bId = Begin();
+  EXPECT_NE(bId, aId);
+  EXPECT_FALSE(log.Contains(LogLevel::Warning, "another payment flow is active"));
+  // A's order arriving late is no longer the active flow: handled silently and not granted to B.
+  LoadGameData();
+  const std::int64_t before = Balance();
+  ClearToasts();
+  Deliver("PurchaseVerified", Verified("tx-a", aId));
+  EXPECT_EQ(Balance(), before);
+  EXPECT_THAT(ToastTexts(), IsEmpty());
+}
+
 class StorePaymentsTest : public PurchaseServiceTest {
  protected:
   void SetUp() override {
