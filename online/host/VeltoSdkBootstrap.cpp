@@ -237,6 +237,9 @@ void VeltoSdkBootstrap::HandleReady(const Json& payload) {
   const std::string account = VeltoSdkBridge::GetUserId();
   VeltoSdkLog::Info("bootstrap ready: account=" + VeltoSdkLog::Hash8(account) +
                     " isNewUser=" + Flag(Save::GetBool(payload, "isNewUser", false)));
+  // A purchase the previous account left running would otherwise refuse every purchase of this one.
+  if (!readyAccountId.empty() && account != readyAccountId) VeltoSdkPurchaseService::ResetSessionState();
+  readyAccountId = account;
   bool prepared = VeltoSdkAccountArchive::PrepareForAccount(account);
   // An account that signs in while the game runs finds the data store reset to defaults; stamping it now
   // keeps the next account's writes from landing in a document nobody owns.
@@ -311,6 +314,7 @@ void VeltoSdkBootstrap::RebuildAfterLogout() {
   VeltoSdkBootstrap& host = EnsureInstance();
   host.StopAllRoutines();
   host.booting = true;
+  host.readyAccountId.clear();
   VeltoSdkBridge::BeginSession();
   VeltoSdkBridge::DetachEventPump();
   VeltoSdkPurchaseService::Shutdown();
