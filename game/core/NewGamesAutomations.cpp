@@ -147,6 +147,9 @@ Json NewGamesAutomations::Drop(int column, int line) {
   auto& hand = NewGamesManagers::Instance().NewCardControllers;
   if (hand.empty() || !hand.front()->CtrlObject()) return Fail("the hand is empty");
   const auto card = hand.front();
+  // A canvas added at run time (the tutorial lifts the card onto its own layer) is placed only when the roots
+  // are next refreshed; until then the card's transform is stale.
+  engine::Canvas::RefreshRoots();
   const auto from = ScreenPoint(*card->CtrlObject());
   const auto to = ScreenPoint(*cell->CtrlObject());
   if (!from || !to) return Fail("the card or the cell is not on screen");

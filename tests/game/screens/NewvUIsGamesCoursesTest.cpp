@@ -46,10 +46,8 @@ class TutorialTest : public ScreensFixture {
   static bool Plain(GameObject* object) {
     return !object->GetComponent<engine::Canvas>() && !object->GetComponent<engine::GraphicRaycaster>();
   }
-  // The automation reads the card's place straight from its transform; a layer added at run time is laid
-  // out when the roots are next placed (a real pointer's ray cast does that first).
+  // Dropped in the frame the board came to rest, right after the overlay lifted the card onto its own layer.
   static bool Drop(int column, int line) {
-    engine::Canvas::RefreshRoots();
     return NewGamesAutomations::Drop(column, line).value("dropped", false);
   }
 };
