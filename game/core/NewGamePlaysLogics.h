@@ -17,6 +17,9 @@ class NewGamePlaysLogics : public engine::Component {
 
   // 0 until the first pause/resume notification after initialisation was seen (and swallowed), then 1.
   static inline int gameStarted = 0;
+  // Back to a cold start for the in-place rebuild after a logout, so the rebuilt game swallows its first
+  // pause/resume notification as a fresh launch does.
+  static void ResetForLogout() { gameStarted = 0; }
 
  protected:
   void Start() override;

@@ -11,6 +11,7 @@
 #include "engine/platform/PackagedFiles.h"
 #include "engine/platform/PackagedRead.h"
 #include "engine/tween/TweenManager.h"
+#include "game/core/NewGamePlaysLogics.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesEntitysManagers.h"
 #include "game/core/NewGamesManagers.h"
@@ -332,6 +333,7 @@ void VeltoSdkBootstrap::ReleaseGameForRebuild() {
   NewGamesEntitysManagers::ResetInstance();
   NewvTimesReckonsManager::ResetInstance();
   NewGamesStatesManagers::ResetForLogout();
+  NewGamePlaysLogics::ResetForLogout();
   NewGamesPlayersPrefsManagers::ResetInstance();
   Save::ClearCachedManager();
   VeltoSdkIconRegistry::Clear();

@@ -16,6 +16,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiConsoleCommands.h"
+#include "game/core/NewGamePlaysLogics.h"
 #include "game/core/NewGamesAutomations.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesManagers.h"
@@ -99,6 +100,7 @@ TEST_F(LogoutServiceFlowTest, WithoutARestartTheGameIsRebuiltInPlaceAndTheNextAc
   const engine::Handle<NewGamesPlayersPrefsManagers> store(NewGamesPlayersPrefsManagers::Existing());
   const int attempt = VeltoSdkBootstrap::Instance()->AttemptGeneration();
   ASSERT_NE(VeltoSdkIconRegistry::Resolve("Sprites/Shop/Diamonds_1"), nullptr);
+  NewGamePlaysLogics::gameStarted = 1;  // the old game had seen its first pause notification
 
   Logout::RequestLogout();
   EXPECT_TRUE(Logout::IsBusy());
@@ -116,6 +118,7 @@ TEST_F(LogoutServiceFlowTest, WithoutARestartTheGameIsRebuiltInPlaceAndTheNextAc
   EXPECT_TRUE(VeltoSdkIconRegistry::Sprites().empty());
   EXPECT_EQ(VeltoSdkBootstrap::Instance()->AttemptGeneration(), attempt + 2);
   EXPECT_EQ(NewGamesAutomations::State()["state"], "Start");
+  EXPECT_EQ(NewGamePlaysLogics::gameStarted, 0) << "the rebuilt game swallows its first pause as a cold start";
 
   const std::string next = Account();
   EXPECT_NE(next, "player-a");
