@@ -1,8 +1,10 @@
 #include "online/host/VeltoSdkStoreConfig.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +12,7 @@
 #include "engine/platform/PackagedFiles.h"
 #include "engine/platform/PreferenceStore.h"
 #include "online/host/VeltoSdkBridge.h"
+#include "online/host/VeltoSdkIconRegistry.h"
 #include "tests/online/host/VeltoSdkStoreTestHost.h"
 
 namespace Brambly::Sdk {
@@ -381,6 +384,31 @@ TEST_F(StoreConfigTest, DestroyedRunnerDoesNotLeaveARefreshInFlight) {
   ASSERT_TRUE(VeltoSdkStoreConfig::IsRefreshInFlight());
   engine::GameObject::DestroyImmediate(&runner->gameObject());
   EXPECT_FALSE(VeltoSdkStoreConfig::IsRefreshInFlight());
+}
+
+TEST_F(StoreConfigTest, ShippedCatalogsShowEachPackWithAnIconOfItsOwn) {
+  const auto read = [](const std::string& name) {
+    std::ifstream file(std::string(NUMBLE_SOURCE_ASSETS) + "/StreamingAssets/config/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return nlohmann::ordered_json::parse(text.str());
+  };
+  const std::pair<const char*, nlohmann::ordered_json> catalogs[] = {
+      {"packaged fallback", read("store_fallback.json")},
+      {"local server", read("vtsdk_direct_config.json")["store"]["catalog"]}};
+  for (const auto& [name, catalog] : catalogs) {
+    SCOPED_TRACE(name);
+    std::vector<VeltoSdkStoreEntry> parsed;
+    std::optional<std::int32_t> revision;
+    std::string error;
+    ASSERT_TRUE(VeltoSdkStoreConfig::TryParseBusinessConfig(catalog.dump(), parsed, revision, error)) << error;
+    std::set<std::string> icons;
+    for (const VeltoSdkStoreEntry& entry : parsed) {
+      EXPECT_NE(VeltoSdkIconRegistry::Resolve(entry.IconKey), nullptr) << entry.ProductId << ": " << entry.IconKey;
+      icons.insert(entry.IconKey);
+    }
+    EXPECT_EQ(icons.size(), parsed.size()) << "every pack has its own icon";
+  }
 }
 
 TEST_F(StoreConfigTest, TryGetEntryFindsOnlyEnabledProducts) {
