@@ -149,9 +149,9 @@ TEST(PreferenceStoreCrashTest, KilledWritersNeverLoseOrDamageAnAcknowledgedDocum
     if (reopened.IsInMemory() || log.Count(LogLevel::Error) > 0 || !seq) {
       ++damaged;
       ADD_FAILURE() << "kill " << kill << ": the store or its document is damaged";
-    } else if (*seq != round.acknowledged && *seq != round.inFlight) {
+    } else if (const std::uint64_t got = seq.value_or(0); got != round.acknowledged && got != round.inFlight) {
       ++lost;
-      ADD_FAILURE() << "kill " << kill << ": stored document " << *seq << ", acknowledged " << round.acknowledged;
+      ADD_FAILURE() << "kill " << kill << ": stored document " << got << ", acknowledged " << round.acknowledged;
     }
     next = round.inFlight + 1;
   }
