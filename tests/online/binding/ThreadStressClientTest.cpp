@@ -3,6 +3,7 @@
 // and snapshot requests blocking many threads while the main thread answers them. Everything reaches the main
 // thread once, in each thread's order.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <map>
