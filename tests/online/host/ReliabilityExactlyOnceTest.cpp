@@ -6,8 +6,6 @@
 // verified order must end granted exactly once, the balance must always agree with the ledger, and no order
 // may be finished before its grant is on disk.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <array>
 #include <atomic>
 #include <filesystem>
@@ -25,6 +23,7 @@
 #include "online/host/VeltoSdkPurchaseService.h"
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkWallet.h"
+#include "tests/engine/platform/MemoryDir.h"
 #include "tests/engine/platform/SoakScale.h"
 #include "tests/online/host/VeltoSdkStoreTestHost.h"
 
@@ -125,14 +124,10 @@ class KillablePlatform : public engine::InteropObject {
 
 class ExactlyOnceUnderKills : public testing::StoreHostFixture {
  protected:
-  // A store in memory when the system has one (tmpfs), so the thousands of restarts do not wait for fsyncs.
+  // The thousands of restarts do not wait for fsyncs.
   engine::EngineOptions Options() override {
     engine::EngineOptions options = StoreHostFixture::Options();
-    std::string pattern = "/dev/shm/numble-exactly-once-XXXXXX";
-    if (std::filesystem::is_directory("/dev/shm") && ::mkdtemp(pattern.data())) {
-      memoryDir = pattern;
-      options.dataDir = memoryDir;
-    }
+    options.dataDir = memory.Path();
     return options;
   }
 
@@ -164,8 +159,6 @@ class ExactlyOnceUnderKills : public testing::StoreHostFixture {
   void TearDown() override {
     PreferenceStore::SetStorageFaultPlan(nullptr);
     StoreHostFixture::TearDown();
-    std::error_code error;
-    if (!memoryDir.empty()) std::filesystem::remove_all(memoryDir, error);
   }
 
   // The process ends (killed or not) and starts again from its files.
@@ -313,7 +306,7 @@ class ExactlyOnceUnderKills : public testing::StoreHostFixture {
   std::shared_ptr<Platform> state = std::make_shared<Platform>();
   std::mt19937 random;
   std::filesystem::path storeFile;
-  std::filesystem::path memoryDir;
+  engine::testing::MemoryDir memory;
 };
 
 TEST_F(ExactlyOnceUnderKills, EveryVerifiedOrderIsGrantedOnceAndFinishedOnlyAfterItsGrantIsStored) {
