@@ -56,9 +56,13 @@ class StandInPlatform : public engine::InteropObject {
 
 class Runner : public engine::Component {};
 
-// Boots the world once per process. Above every level: refusals are expected by the thousand.
+// Boots the world once per process; logging stays above every level, as refusals come by the thousand.
+// The store lives in memory (tmpfs) where the system has it: a grant flushes, and an fsync on a busy disk can
+// take longer than the time an input is allowed.
 inline engine::Component* Boot() {
-  std::string folder = (std::filesystem::temp_directory_path() / "numble-fuzz-host-XXXXXX").string();
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  std::string folder = (base / "numble-fuzz-host-XXXXXX").string();
   if (!::mkdtemp(folder.data())) std::abort();
   engine::EngineOptions options;
   options.headless = true;
