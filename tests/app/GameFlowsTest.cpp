@@ -49,6 +49,7 @@ class GameFlowsTest : public AppSessionFixture {
     PlayUntil("NewvsUIsGamesTipss", 3000);
     Send("click NewvsUIsGamesTipss:Static_Image");
   }
+  void PlayTwoAccounts(bool restartAfterSwitch);
   // Play on the start page; the game's state once its board rests.
   Json PlayFromStart() {
     Send(std::string("click ") + PlayButton);
@@ -207,7 +208,17 @@ TEST_F(GameFlowsTest, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
   Close();
 }
 
-TEST_F(GameFlowsTest, AccountsSwitchBackAndForthAndEachFindsItsOwnGame) {
+// Account A plays, B signs in and plays, A signs in again and finds its game where it left it. The account
+// changes while the app runs, or the app is restarted after it (the SDK signs its last account in at start).
+void GameFlowsTest::PlayTwoAccounts(bool restartAfterSwitch) {
+  const auto switchTo = [&](const std::string& account) {
+    Send("sdk account " + account);
+    if (restartAfterSwitch) {
+      Close();
+      Launch();
+    }
+    return WaitForAccount(account);
+  };
   Launch();
   const std::string first = Account();
   PlayTutorial();
@@ -216,16 +227,15 @@ TEST_F(GameFlowsTest, AccountsSwitchBackAndForthAndEachFindsItsOwnGame) {
   const Json save = SaveDocument();
   ASSERT_EQ(save["HaveGame"], 1);
 
-  Send("sdk account second_player");
-  const Json fresh = WaitForAccount("second_player");
+  const Json fresh = switchTo("second_player");
   EXPECT_EQ(fresh["tokens"], 200);
   EXPECT_EQ(fresh["level"], 1);
+  EXPECT_EQ(fresh["best"], 0);
   PlayTutorial();  // a new player's first game
   Send("autoplay moves 2");
   PauseAndGoHome();
 
-  Send("sdk account " + first);
-  EXPECT_EQ(WaitForAccount(first)["tokens"], save["PlayerToken"]);
+  EXPECT_EQ(switchTo(first)["tokens"], save["PlayerToken"]);
   const Json state = PlayFromStart();
   EXPECT_EQ(state["board"], save["MergeNumberList"]);
   EXPECT_EQ(state["hand"], save["CardNumberList"]);
@@ -237,6 +247,10 @@ TEST_F(GameFlowsTest, AccountsSwitchBackAndForthAndEachFindsItsOwnGame) {
   EXPECT_EQ(back["PlayerExp"], save["PlayerExp"]);
   Close();
 }
+
+TEST_F(GameFlowsTest, AccountsSwitchingWhileTheAppRunsEachFindTheirOwnGame) { PlayTwoAccounts(false); }
+
+TEST_F(GameFlowsTest, AccountsSwitchingAcrossRestartsEachFindTheirOwnGame) { PlayTwoAccounts(true); }
 
 TEST_F(GameFlowsTest, ALogoutWhoseRestartIsRefusedRebuildsTheGameInPlace) {
   Launch();
