@@ -104,6 +104,19 @@ struct Summary {
 
 std::map<std::string, Summary> summaries;
 
+double Micros(Clock::time_point since) { return std::chrono::duration<double, std::micro>(Clock::now() - since).count(); }
+
+// Keeps the distribution under `name` for the goals and shows it as counters (prefixed by `prefix`).
+void Report(benchmark::State& state, const std::string& name, std::vector<double> samples, const std::string& prefix) {
+  std::sort(samples.begin(), samples.end());
+  const auto at = [&](double q) { return samples[static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1))]; };
+  const Summary s{at(0.5), at(0.99), at(0.999), samples.back()};
+  summaries[name] = s;
+  state.counters[prefix + "median_us"] = s.median;
+  state.counters[prefix + "p99_us"] = s.p99;
+  state.counters[prefix + "max_us"] = s.max;
+}
+
 // Times each call of `step` on its own and reports the distribution in microseconds; `after` runs between
 // steps, untimed.
 template <typename Step, typename After>
@@ -114,17 +127,10 @@ void Measure(benchmark::State& state, const std::string& name, Step&& step, Afte
   for (auto _ : state) {
     const auto start = Clock::now();
     step(i);
-    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    samples.push_back(Micros(start));
     after(i++);
   }
-  std::sort(samples.begin(), samples.end());
-  const auto at = [&](double q) { return samples[static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1))]; };
-  Summary s{at(0.5), at(0.99), at(0.999), samples.back()};
-  summaries[name] = s;
-  state.counters["median_us"] = s.median;
-  state.counters["p99_us"] = s.p99;
-  state.counters["p999_us"] = s.p999;
-  state.counters["max_us"] = s.max;
+  Report(state, name, samples, "");
 }
 
 template <typename Step>
@@ -317,6 +323,42 @@ void Grant(benchmark::State& state, Medium medium, const std::string& name) {
 void Grant_ApplyRewards(benchmark::State& state) { Grant(state, Medium::Disk, "grant"); }
 void Grant_ApplyRewardsInMemory(benchmark::State& state) { Grant(state, Medium::Memory, "grant in memory"); }
 
+// A figure and its floor, one step of each in turn, so both see the same machine: on a busy one the load
+// moves both together and their ratio holds.
+template <typename Floor, typename Step>
+void Paired(benchmark::State& state, const std::string& floorName, Floor&& floor, const std::string& name,
+            Step&& step) {
+  std::vector<double> floors;
+  std::vector<double> steps;
+  int i = 0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    floor(i);
+    floors.push_back(Micros(start));
+    start = Clock::now();
+    step(i++);
+    steps.push_back(Micros(start));
+  }
+  Report(state, floorName, floors, "floor_");
+  Report(state, name, steps, "");
+}
+
+void Paired_WriteThroughAndItsFloor(benchmark::State& state) {
+  Game game(Medium::Disk);
+  Folder folder;
+  RawTable table(folder.path / "raw.db");
+  Json document = SaveDocument();
+  Prefs& prefs = Prefs::Instance();
+  Paired(
+      state, "paired dump+upsert",
+      [&](int i) {
+        document["GameScore"] = i;
+        table.Upsert(Dump(document));
+      },
+      "paired write-through", [&](int i) { prefs.SaveData(Prefs::GameScore, i); });
+}
+
+BENCHMARK(Paired_WriteThroughAndItsFloor)->Iterations(Writes);
 BENCHMARK(Floor_Dump)->Iterations(Writes);
 BENCHMARK(Floor_Parse)->Iterations(Writes);
 BENCHMARK(Floor_Upsert)->Iterations(Writes);
@@ -336,26 +378,35 @@ void Goal(const char* name, double value, double limit, const char* against) {
 
 void ReportGoals() {
   const auto has = [](const char* name) { return summaries.count(name) != 0; };
-  if (!has("write-through") || !has("dump+upsert")) return;
-  const Summary& write = summaries["write-through"];
-  const Summary& floor = summaries["dump+upsert"];
   std::printf("\nGoals (medians and tails of this run, microseconds)\n");
-  Goal("write-through median", write.median, 1.3 * floor.median, "1.3 x dump+upsert median");
-  if (has("dump") && has("upsert")) {
-    const double sum = summaries["dump"].median + summaries["upsert"].median;
-    Goal("write-through median", write.median, 1.3 * sum, "1.3 x (dump median + upsert median)");
+  if (has("paired write-through")) {
+    const Summary& write = summaries["paired write-through"];
+    Goal("write-through median (paired)", write.median, 1.3 * summaries["paired dump+upsert"].median,
+         "1.3 x paired dump+upsert median");
+    Goal("write-through p99 (paired)", write.p99, 3 * write.median, "3 x its median");
   }
-  Goal("write-through p99", write.p99, 3 * write.median, "3 x its median");
+  if (has("write-through")) {
+    const Summary& write = summaries["write-through"];
+    if (has("dump+upsert")) Goal("write-through median", write.median, 1.3 * summaries["dump+upsert"].median, "1.3 x dump+upsert median");
+    if (has("dump") && has("upsert")) {
+      const double sum = summaries["dump"].median + summaries["upsert"].median;
+      Goal("write-through median", write.median, 1.3 * sum, "1.3 x (dump median + upsert median)");
+    }
+    Goal("write-through p99", write.p99, 3 * write.median, "3 x its median");
+    if (has("grant floor")) {
+      std::printf("%-44s %9.1f us  (%.2f x write-through)\n", "grant floor (tree copy, edit, dump, upsert)",
+                  summaries["grant floor"].median, summaries["grant floor"].median / write.median);
+    }
+  }
   if (has("write-through in bursts")) {
     const Summary& bursts = summaries["write-through in bursts"];
     Goal("write-through in bursts p99", bursts.p99, 3 * bursts.median, "3 x its median");
     Goal("write-through in bursts worst", bursts.max, 3 * bursts.median, "3 x its median");
   }
-  if (has("grant floor")) {
-    std::printf("%-44s %9.1f us  (%.2f x write-through)\n", "grant floor (tree copy, edit, dump, upsert)",
-                summaries["grant floor"].median, summaries["grant floor"].median / write.median);
+  if (has("grant") && has("paired write-through")) {
+    Goal("grant median", summaries["grant"].median, 2.5 * summaries["paired write-through"].median,
+         "2.5 x paired write-through median");
   }
-  if (has("grant")) Goal("grant median", summaries["grant"].median, 2.5 * write.median, "2.5 x write-through median");
   if (has("grant in memory") && has("write-through in memory")) {
     Goal("grant in memory median", summaries["grant in memory"].median,
          2.5 * summaries["write-through in memory"].median, "2.5 x write-through in memory");
