@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "engine/core/LogCapture.h"
@@ -104,6 +105,7 @@ TEST_P(PreferenceStoreFaultTest, EveryFailedStepLeavesThePreviousValueAndTheNext
       EXPECT_FALSE(reopened.IsInMemory());
       EXPECT_EQ(reopened.Get("SaveData"), Before);
       EXPECT_EQ(reopened.Get("Other"), "kept");
+      if (swept) std::cout << "[ store faults ] " << operation.name << ": " << step - 1 << " file operations\n";
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "engine/platform/PreferenceStore.h"
@@ -169,6 +170,7 @@ TEST_P(StorageFaultTest, AGrantHitAtAnyFileOperationReportsExactlyWhatWasStored)
     EXPECT_EQ(VeltoSdkSaveData::GetLong(Json::parse(Stored()), "PlayerToken", -1), 107);
   }
   EXPECT_GT(step, 4) << "a grant writes and syncs several times";
+  std::cout << "[ grant faults ] " << step - 2 << " file operations swept\n";
 }
 
 TEST_P(StorageFaultTest, APurchaseWhoseIntentCannotBeStoredIsNotStarted) {
