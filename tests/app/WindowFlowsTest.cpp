@@ -34,9 +34,14 @@ class WindowFlowsTest : public AppSessionFixture {
       std::this_thread::sleep_for(10ms);
     }
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    // As in the other window tests: the software renderer keeps the GL driver out, and the leak check stays
+    // with the headless runs (the window system's libraries keep memory SDL cannot give back).
     session = std::make_unique<ConsoleSession>(
         std::vector<std::string>{"--seed", "3", "--data-dir", (work / "data").string(), "--log-level", "warning"},
-        work.Path(), ConsoleSession::Options{false, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}});
+        work.Path(),
+        ConsoleSession::Options{false,
+                                {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+                                 "LSAN_OPTIONS=detect_leaks=0"}});
     PlayUntil(StartPage, 600000);
   }
 
