@@ -60,7 +60,8 @@ class ThreadStressDispatcherTest : public BindingFixture {
         continue;
       }
       try {
-        const int wait = kind == Kind::BlockingShortWait ? 1 : 5000;
+        // Half of the short waits give up at once, so cancellations are certain; the others race the drain.
+        const int wait = kind == Kind::BlockingShortWait ? round % 2 : 5000;
         producer.answered[round] = MainThreadDispatcher::TryEnqueueBlocking(action, wait) ? 1 : 0;
       } catch (const InvalidOperationException& e) {
         bool nested = false;
