@@ -13,15 +13,22 @@ SilentAudioBackend::SilentAudioBackend(std::function<double()> clockFn) : clock(
 }
 
 AudioBackend::Voice SilentAudioBackend::Play(AudioClip& clip, float volume, bool loop) {
+  // Voices that ended answer like unknown ones, so they are forgotten: a long headless run stays flat.
+  std::erase_if(voices, [this](const auto& entry) { return !IsAlive(entry.first); });
   const Voice voice = ++last;
   voices[voice] = {clip.Name(), clip.Length(), volume, loop, false, false, 0, clock()};
-  records.push_back({"play", clip.Name(), volume, loop, voice});
+  Append({"play", clip.Name(), volume, loop, voice});
   return voice;
 }
 
 void SilentAudioBackend::Note(const char* action, Voice voice) {
   const auto& v = voices.at(voice);
-  records.push_back({action, v.clip, v.volume, v.loop, voice});
+  Append({action, v.clip, v.volume, v.loop, voice});
+}
+
+void SilentAudioBackend::Append(Record record) {
+  if (records.size() >= MaxRecords) records.erase(records.begin(), records.begin() + MaxRecords / 2);
+  records.push_back(std::move(record));
 }
 
 void SilentAudioBackend::Pause(Voice voice) {

@@ -33,6 +33,8 @@ class SilentAudioBackend final : public AudioBackend {
   bool IsPlaying(Voice voice) const override;
   bool IsAlive(Voice voice) const override;
 
+  // The most recent calls: the oldest half is dropped once MaxRecords are kept.
+  static constexpr std::size_t MaxRecords = 4096;
   const std::vector<Record>& Records() const { return records; }
   // Names of the clips started, in order.
   std::vector<std::string> Played() const;
@@ -54,6 +56,7 @@ class SilentAudioBackend final : public AudioBackend {
   };
   double Played(const VoiceState& v) const;
   void Note(const char* action, Voice voice);
+  void Append(Record record);
 
   std::function<double()> clock;
   std::map<Voice, VoiceState> voices;

@@ -113,6 +113,13 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndStopWithTheSource) {
   EXPECT_EQ(silent->Played().size(), 2u);
 }
 
+TEST_F(AudioSourceTest, ALongRunKeepsItsRecordBoundedAndTheNewestCalls) {
+  const auto total = static_cast<int>(SilentAudioBackend::MaxRecords) * 3;
+  for (int i = 0; i < total; ++i) silent->Play(*beep, static_cast<float>(i), false);
+  EXPECT_LE(silent->Records().size(), SilentAudioBackend::MaxRecords);
+  EXPECT_FLOAT_EQ(silent->Records().back().volume, static_cast<float>(total - 1));
+}
+
 TEST(AudioClipTest, OggLengthComesFromTheRateAndTheLastGranule) {
   // First page: header of 27 bytes with one segment, then the identification packet.
   std::vector<std::uint8_t> bytes = {'O', 'g', 'g', 'S', 0, 2};
