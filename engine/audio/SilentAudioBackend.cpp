@@ -13,9 +13,12 @@ SilentAudioBackend::SilentAudioBackend(std::function<double()> clockFn) : clock(
 }
 
 AudioBackend::Voice SilentAudioBackend::Play(AudioClip& clip, float volume, bool loop) {
-  // Voices that ended answer like unknown ones, so they are forgotten: a long headless run stays flat.
-  std::erase_if(voices, [this](const auto& entry) { return !IsAlive(entry.first); });
-  const Voice voice = ++last;
+  // Voices that ended answer like unknown ones, so they are forgotten now and then: a long headless run
+  // stays flat without a walk over every voice on every play.
+  if (++last % PruneEvery == 0) {
+    std::erase_if(voices, [this](const auto& entry) { return !IsAlive(entry.first); });
+  }
+  const Voice voice = last;
   voices[voice] = {clip.Name(), clip.Length(), volume, loop, false, false, 0, clock()};
   Append({"play", clip.Name(), volume, loop, voice});
   return voice;

@@ -57,6 +57,7 @@ class SilentAudioBackend final : public AudioBackend {
   double Played(const VoiceState& v) const;
   void Note(const char* action, Voice voice);
   void Append(Record record);
+  static constexpr Voice PruneEvery = 256;  // plays between two sweeps of ended voices
 
   std::function<double()> clock;
   std::map<Voice, VoiceState> voices;
