@@ -48,7 +48,7 @@ struct Order {
 // The platform's side: its order book, and the kill switch that cuts the process off.
 struct Platform {
   std::atomic<bool> dead{false};
-  Kill armed = Kill::None;
+  std::atomic<Kill> armed{Kill::None};  // file operations may come from the store's checkpoint thread
   std::atomic<int> writesUntilKill{0};  // LedgerUpdated: the file write that never lands
   std::vector<Order> orders;
   std::vector<std::string> violations;
