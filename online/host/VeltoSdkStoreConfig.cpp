@@ -16,6 +16,7 @@
 #include "online/host/VeltoSdkLog.h"
 #include "online/host/VeltoSdkResponseEnvelope.h"
 #include "online/host/VeltoSdkRewards.h"
+#include "online/host/VeltoSdkSaveData.h"
 
 namespace Brambly::Sdk {
 
@@ -130,11 +131,18 @@ bool VeltoSdkStoreConfig::TryParseBusinessConfig(std::string_view businessJson,
     error = "empty payload";
     return false;
   }
+  if (!VeltoSdkSaveData::NestingWithin(businessJson, VeltoSdkSaveData::MaxDepth)) {
+    error = "invalid json: too_deep";  // a tree this deep would exhaust the stack when copied or freed
+    return false;
+  }
   Json root;
   try {
     root = Json::parse(businessJson);
   } catch (const Json::parse_error&) {
     error = "invalid json: parse_error";
+    return false;
+  } catch (const Json::out_of_range&) {
+    error = "invalid json: number_overflow";  // a number beyond a double, such as 1e400
     return false;
   }
   if (!root.is_object()) {

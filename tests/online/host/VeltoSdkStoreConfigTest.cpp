@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ValidatorCase{"", "empty payload"},
         ValidatorCase{"{\"iap\":[", "invalid json: parse_error"},
+        ValidatorCase{"{\"iap\":[{\"productId\":\"a\",\"rewards\":{\"1\":2147e4836}}]}",
+                      "invalid json: number_overflow"},
+        ValidatorCase{std::string(200, '[') + std::string(200, ']'), "invalid json: too_deep"},
         ValidatorCase{"[1,2]", "root is not an object"},
         ValidatorCase{"\"text\"", "root is not an object"},
         ValidatorCase{"{\"revision\":-1,\"iap\":[]}", "revision must be a non-negative int"},
