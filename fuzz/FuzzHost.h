@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <set>
@@ -62,8 +63,14 @@ class Runner : public engine::Component {};
 inline engine::Component* Boot() {
   const std::filesystem::path base =
       std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-  std::string folder = (base / "numble-fuzz-host-XXXXXX").string();
+  static std::string folder;
+  folder = (base / "numble-fuzz-host-XXXXXX").string();
   if (!::mkdtemp(folder.data())) std::abort();
+  // Memory is scarcer than disk: the folder goes when the fuzzer exits.
+  std::atexit([] {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  });
   engine::EngineOptions options;
   options.headless = true;
   options.dataDir = folder;
