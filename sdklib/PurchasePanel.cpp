@@ -1,9 +1,7 @@
 #include "sdklib/PurchasePanel.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/OverlayCanvas.h"
 #include "sdklib/PurchasePanelView.h"
 
 namespace velto_local {
@@ -17,15 +15,7 @@ constexpr int SortingOrder = 32000;  // above every page and the host's error pa
 std::shared_ptr<PurchasePanel> PurchasePanel::Create() {
   auto queue = std::make_shared<Queue>();
   engine::GameObject* root = engine::GameObject::CreateUI(ObjectName);
-  root->DontDestroyOnLoad();
-  auto* canvas = root->AddComponent<engine::Canvas>();
-  canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
-  canvas->SetSortingOrder(SortingOrder);
-  auto* scaler = root->AddComponent<engine::CanvasScaler>();
-  scaler->SetUiScaleMode(engine::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1300, 2208});
-  scaler->SetScreenMatchMode(engine::ScreenMatchMode::Expand);
-  root->AddComponent<engine::GraphicRaycaster>();
+  engine::OverlayCanvas::Make(root, SortingOrder);
   root->AddComponent<PurchasePanelView>(queue)->Build(*root);
   return std::shared_ptr<PurchasePanel>(new PurchasePanel(queue));
 }

@@ -7,9 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/OverlayCanvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -89,15 +87,7 @@ void VeltoSdkHostErrorPanel::Build() {
 }
 
 void VeltoSdkHostErrorPanel::BuildChildren(GameObject* root) {
-  root->DontDestroyOnLoad();
-  auto* canvas = root->AddComponent<engine::Canvas>();
-  canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
-  canvas->SetSortingOrder(SortingOrder);
-  auto* scaler = root->AddComponent<engine::CanvasScaler>();
-  scaler->SetUiScaleMode(engine::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1300, 2208});
-  scaler->SetScreenMatchMode(engine::ScreenMatchMode::Expand);
-  root->AddComponent<engine::GraphicRaycaster>();
+  engine::OverlayCanvas::Make(root, SortingOrder);
 
   AddImage(Element("Mask", root, Stretched), {0, 0, 0, 0.72f});
   GameObject* card = Element("Card", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 620}, {0, 0}});
