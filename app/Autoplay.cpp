@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <string_view>
-#include <tuple>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiConsoleCommands.h"
-#include "game/core/NewCardController.h"
 #include "game/core/NewGamesAutomations.h"
 #include "game/core/NewGamesDatas.h"
-#include "game/core/NewGamesManagers.h"
-#include "game/core/NewGamesStaticsDatas.h"
-#include "game/core/NewvMergesItemControllers.h"
-#include "game/core/NewvMergesRaycasts.h"
 #include "game/screens/NewvsUIsGamesResurrections.h"
 #include "online/host/VeltoSdkHostErrorPanel.h"
 
@@ -104,54 +98,10 @@ std::string Autoplay::ActOnPages() {
 }
 
 std::string Autoplay::DropFrontCard() {
-  NewGamesManagers& game = NewGamesManagers::Instance();
-  if (!game.isRun || !game.isDrag || game.isFinish || game.isPause || game.NewCardControllers.empty()) return "";
-  const auto& front = game.NewCardControllers.front();
-  if (!front->CtrlObject() || !front->CtrlObject()->ActiveInHierarchy()) return "";
-  const auto& cells = game.NewvMergesItemControllerss;
-  Board board;
-  for (const auto& column : cells) {
-    if (column.size() != static_cast<std::size_t>(NewGamesStaticsDatas::MergeLine)) return "";  // not at rest
-    auto& numbers = board.emplace_back();
-    for (const auto& cell : column) numbers.push_back(cell->Number);
-  }
-  const auto accepts = [&](Place place) {
-    const auto& cell = cells[place.column][place.line];
-    if (cell->Number >= NewGamesStaticsDatas::MaxNumber || !cell->CtrlObject()) return false;
-    return game.DetectionCourse(cell->CtrlObject()->GetComponent<NewvMergesRaycasts>());
-  };
-  const auto place = ChooseDrop(board, front->Number, accepts);
+  const auto place = NewGamesAutomations::BestDrop();
   if (!place) return "";
   const Json reply = NewGamesAutomations::Drop(place->column, place->line);
   if (!reply.value("dropped", false)) return "";
   ++moves;
   return "drop " + std::to_string(place->column) + " " + std::to_string(place->line);
-}
-
-std::optional<Autoplay::Place> Autoplay::ChooseDrop(const Board& board, int card,
-                                                    const std::function<bool(Place)>& accepts) {
-  // Higher is better: merges first by their score, then the group the drop builds, then the smaller number.
-  using Rank = std::tuple<bool, int, int, int>;
-  std::optional<Place> best;
-  Rank bestRank;
-  Board after = board;
-  for (int column = 0; column < static_cast<int>(board.size()); ++column) {
-    for (int line = 0; line < static_cast<int>(board[column].size()); ++line) {
-      const Place place{column, line};
-      if (!accepts(place)) continue;
-      int& number = after[column][line];
-      number = board[column][line] + card;
-      const auto group = NewvMergesBoardsRules::FindGroup(after, column, line);
-      const int size = number > 0 ? static_cast<int>(group.cells.size()) : 0;
-      const bool merges = size >= NewGamesStaticsDatas::MinMergeCount;
-      const int score = merges ? NewvMergesBoardsRules::MergeScore(number, static_cast<int>(group.steps.size())) : 0;
-      const Rank rank{merges, score, size, -number};
-      number = board[column][line];
-      if (!best || rank > bestRank) {
-        best = place;
-        bestRank = rank;
-      }
-    }
-  }
-  return best;
 }

@@ -1,10 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
-
-#include "game/core/NewvMergesBoardsRules.h"
 
 // A small bot that plays the real game through the input a player gives: it presses buttons with a click
 // through the event system and drags the front card with pointer events, exactly as the console's "click"
@@ -14,9 +10,6 @@
 // settings, gift code) is up, so a watcher can interrupt it by pausing.
 class Autoplay {
  public:
-  using Board = NewvMergesBoardsRules::Columns;
-  using Place = NewvMergesBoardsRules::Place;
-
   static constexpr int ThinkFrames = 12;  // frames between two actions, so a watcher can follow the game
 
   // Plays every frame from now on (the pointer phase); a second Start does nothing.
@@ -28,12 +21,6 @@ class Autoplay {
 
   // One decision on the game as it is now; what was done ("drop 1 2", "click ...") or "" when it waited.
   static std::string Act();
-
-  // Where a card of value `card` goes on a resting `board` (columns from the left, lines from the bottom),
-  // among the cells `accepts` lets through: the drop that merges for the highest score, else one that
-  // makes the largest group of equal numbers, the smaller number first, the first in column order on ties.
-  // nullopt when no cell is accepted.
-  static std::optional<Place> ChooseDrop(const Board& board, int card, const std::function<bool(Place)>& accepts);
 
  private:
   static std::string ActOnPages();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -13,8 +14,10 @@
 #include "game/core/NewCardController.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesStaticsDatas.h"
 #include "game/core/NewGamesStatesManagers.h"
 #include "game/core/NewvMergesItemControllers.h"
+#include "game/core/NewvMergesRaycasts.h"
 #include "game/ui/GameToast.h"
 #include "game/ui/NewParentUIPage.h"
 #include "game/ui/NewvTimesReckonsManager.h"
@@ -139,6 +142,57 @@ Json NewGamesAutomations::State() {
               {"isFinish", game.isFinish},
               {"diamond", DiamondJson()},
               {"toasts", ToastsJson()}};
+}
+
+std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestDrop() {
+  NewGamesManagers& game = NewGamesManagers::Instance();
+  if (!game.isRun || !game.isDrag || game.isFinish || game.isPause || game.NewCardControllers.empty()) {
+    return std::nullopt;
+  }
+  const auto& front = game.NewCardControllers.front();
+  if (!front->CtrlObject() || !front->CtrlObject()->ActiveInHierarchy()) return std::nullopt;
+  const auto& cells = game.NewvMergesItemControllerss;
+  Board board;
+  for (const auto& column : cells) {
+    // A column still falling or filling: not at rest.
+    if (column.size() != static_cast<std::size_t>(NewGamesStaticsDatas::MergeLine)) return std::nullopt;
+    auto& numbers = board.emplace_back();
+    for (const auto& cell : column) numbers.push_back(cell->Number);
+  }
+  const auto accepts = [&](Place place) {
+    const auto& cell = cells[place.column][place.line];
+    if (cell->Number >= NewGamesStaticsDatas::MaxNumber || !cell->CtrlObject()) return false;
+    return game.DetectionCourse(cell->CtrlObject()->GetComponent<NewvMergesRaycasts>());
+  };
+  return ChooseDrop(board, front->Number, accepts);
+}
+
+std::optional<NewGamesAutomations::Place> NewGamesAutomations::ChooseDrop(const Board& board, int card,
+                                                                       const std::function<bool(Place)>& accepts) {
+  // Higher is better: merges first by their score, then the group the drop builds, then the smaller number.
+  using Rank = std::tuple<bool, int, int, int>;
+  std::optional<Place> best;
+  Rank bestRank;
+  Board after = board;
+  for (int column = 0; column < static_cast<int>(board.size()); ++column) {
+    for (int line = 0; line < static_cast<int>(board[column].size()); ++line) {
+      const Place place{column, line};
+      if (!accepts(place)) continue;
+      int& number = after[column][line];
+      number = board[column][line] + card;
+      const auto group = NewvMergesBoardsRules::FindGroup(after, column, line);
+      const int size = number > 0 ? static_cast<int>(group.cells.size()) : 0;
+      const bool merges = size >= NewGamesStaticsDatas::MinMergeCount;
+      const int score = merges ? NewvMergesBoardsRules::MergeScore(number, static_cast<int>(group.steps.size())) : 0;
+      const Rank rank{merges, score, size, -number};
+      number = board[column][line];
+      if (!best || rank > bestRank) {
+        best = place;
+        bestRank = rank;
+      }
+    }
+  }
+  return best;
 }
 
 Json NewGamesAutomations::Drop(int column, int line) {

@@ -238,9 +238,11 @@ void VeltoSdkBootstrap::HandleReady(const Json& payload) {
   const std::string account = VeltoSdkBridge::GetUserId();
   VeltoSdkLog::Info("bootstrap ready: account=" + VeltoSdkLog::Hash8(account) +
                     " isNewUser=" + Flag(Save::GetBool(payload, "isNewUser", false)));
+  const bool switched = !readyAccountId.empty() && account != readyAccountId;
   // A purchase the previous account left running would otherwise refuse every purchase of this one.
-  if (!readyAccountId.empty() && account != readyAccountId) VeltoSdkPurchaseService::ResetSessionState();
+  if (switched) VeltoSdkPurchaseService::ResetSessionState();
   readyAccountId = account;
+  const bool gameRunning = Save::IsGameManagerReady();
   bool prepared = VeltoSdkAccountArchive::PrepareForAccount(account);
   // An account that signs in while the game runs finds the data store reset to defaults; stamping it now
   // keeps the next account's writes from landing in a document nobody owns.
@@ -254,6 +256,16 @@ void VeltoSdkBootstrap::HandleReady(const Json& payload) {
   } else {
     StartRoutine(RecoverReceiptsWhenLoaded(VeltoSdkBridge::SessionGeneration()));
   }
+  // The game on screen still holds the previous account's board, level and pages.
+  if (switched && gameRunning) {
+    if (accountRebuild != 0) StopRoutine(accountRebuild);
+    accountRebuild = StartRoutine(RebuildForAccountRoutine());
+    return;
+  }
+  RaiseReady();
+}
+
+void VeltoSdkBootstrap::RaiseReady() {
   try {
     Ready.Invoke();
   } catch (const std::exception& error) {
@@ -261,6 +273,23 @@ void VeltoSdkBootstrap::HandleReady(const Json& payload) {
   } catch (...) {
     VeltoSdkLog::Error("host ready handler failed: unknown error");
   }
+}
+
+engine::Routine VeltoSdkBootstrap::RebuildForAccountRoutine() {
+  VeltoSdkLog::Info("rebuilding the game for the signed-in account");
+  booting = true;
+  SuspendGame();
+  ReleaseGame();
+  co_await engine::NextFrame{};
+  co_await ReloadFirstScene();
+  booting = false;
+  accountRebuild = 0;
+  RaiseReady();
+}
+
+engine::Routine VeltoSdkBootstrap::ReloadFirstScene() {
+  SceneLoadWatch watch;
+  if (engine::SceneManager::LoadScene(0)) co_await engine::WaitUntil([loaded = watch.loaded] { return *loaded; });
 }
 
 engine::Routine VeltoSdkBootstrap::RecoverReceiptsWhenLoaded(std::int32_t generation) {
@@ -306,6 +335,10 @@ void VeltoSdkBootstrap::OnDestroy() {
 
 void VeltoSdkBootstrap::SuspendGameForLogout() {
   VeltoSdkBridge::SetReady(false);
+  SuspendGame();
+}
+
+void VeltoSdkBootstrap::SuspendGame() {
   for (const auto& root : engine::SceneManager::Active().Roots()) root->SetActive(false);
   engine::TweenManager::KillAll(false);
   if (NewvTimesReckonsManager::HasInstance()) NewvTimesReckonsManager::Instance().ClearNewvTimesReckons();
@@ -327,6 +360,12 @@ void VeltoSdkBootstrap::RebuildAfterLogout() {
 }
 
 void VeltoSdkBootstrap::ReleaseGameForRebuild() {
+  ReleaseGame();
+  VeltoSdkIconRegistry::Clear();
+  VeltoSdkStoreConfig::ResetInMemory();
+}
+
+void VeltoSdkBootstrap::ReleaseGame() {
   NewvsUIsManagers::ReleaseForLogout();
   NewGamesPoolsManagers::ClearAll();
   NewGamesManagers::ResetInstance();
@@ -336,8 +375,6 @@ void VeltoSdkBootstrap::ReleaseGameForRebuild() {
   NewGamePlaysLogics::ResetForLogout();
   NewGamesPlayersPrefsManagers::ResetInstance();
   Save::ClearCachedManager();
-  VeltoSdkIconRegistry::Clear();
-  VeltoSdkStoreConfig::ResetInMemory();
   NewGamesDatas::Reset();
 }
 
@@ -346,10 +383,7 @@ engine::Routine VeltoSdkBootstrap::RebuildRoutine() {
   ReleaseGameForRebuild();
   co_await engine::NextFrame{};
 
-  {
-    SceneLoadWatch watch;
-    if (engine::SceneManager::LoadScene(0)) co_await engine::WaitUntil([loaded = watch.loaded] { return *loaded; });
-  }
+  co_await ReloadFirstScene();
 
   VeltoSdkBridge::ResetForColdStart();
   VeltoSdkBridge::AttachEventPump();

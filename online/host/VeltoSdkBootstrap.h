@@ -77,6 +77,14 @@ class VeltoSdkBootstrap : public engine::Component {
   void HandleReady(const nlohmann::ordered_json& payload);
   // Pages, pools, singletons, timers, the state machine, the data store and the host caches of the old account.
   static void ReleaseGameForRebuild();
+  // The game's part of the above: what a live account switch drops, keeping the catalog and the icons.
+  static void ReleaseGame();
+  // Every root of the active scene deactivated, tweens killed uncompleted, timers cleared.
+  static void SuspendGame();
+  // A live switch rebuilds the game in place around the new account's save, then raises Ready.
+  engine::Routine RebuildForAccountRoutine();
+  static engine::Routine ReloadFirstScene();
+  void RaiseReady();
 
   static inline VeltoSdkBootstrap* instance = nullptr;
   static inline ConfigReadStarter configReadStarter;
@@ -87,6 +95,7 @@ class VeltoSdkBootstrap : public engine::Component {
   bool subscribing = false;          // a boot attempt is between its start and its end
   bool booting = false;
   bool registered = false;           // this object is the registered instance
+  engine::RoutineId accountRebuild = 0;  // the running live-switch rebuild, 0 when none
   std::uint64_t sdkEventToken = 0;
   std::uint64_t currencyToken = 0;
 };

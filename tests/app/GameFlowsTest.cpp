@@ -248,11 +248,7 @@ void GameFlowsTest::PlayTwoAccounts(bool restartAfterSwitch) {
   Close();
 }
 
-// Known fault, kept visible rather than deleted: an account that signs in while the game runs gets the
-// prepared save in the store, but the game on screen is not set up again around it (defaults in memory,
-// the previous account's board still shown). Rebuilding in place on such a switch fixes this flow but
-// changes what the account-archive flow tests expect of a live switch; enable this once both agree.
-TEST_F(GameFlowsTest, DISABLED_AccountsSwitchingWhileTheAppRunsEachFindTheirOwnGame) { PlayTwoAccounts(false); }
+TEST_F(GameFlowsTest, AccountsSwitchingWhileTheAppRunsEachFindTheirOwnGame) { PlayTwoAccounts(false); }
 
 TEST_F(GameFlowsTest, AccountsSwitchingAcrossRestartsEachFindTheirOwnGame) { PlayTwoAccounts(true); }
 

@@ -189,15 +189,22 @@ bool DeviceGameFixture::Buy(const std::string& productId) {
   return PumpUntil([] { return !VeltoSdkPurchaseService::IsBusy(); }) && Balance() > before;
 }
 
-void DeviceGameFixture::PlayOneCard() {
+void DeviceGameFixture::PlayAMerge() {
   NewGamesPlayersPrefsManagers::Instance().SaveData(NewGamesPlayersPrefsManagers::GameCourse, 1);
   if (NewGamesAutomations::State()["state"] == "Start") {
     Click("NewvsUIsGamesStarts:Anchors_Down/Button_Start");
     EXPECT_TRUE(PumpUntil(NewGamesAutomations::IsIdle));
   }
-  const Json dropped = NewGamesAutomations::Drop(2, 2);
-  EXPECT_TRUE(dropped.value("dropped", false)) << dropped.dump();
-  EXPECT_TRUE(PumpUntil(NewGamesAutomations::IsIdle));
+  const auto score = [] { return NewGamesAutomations::State().value("score", 0); };
+  const int before = score();
+  for (int drop = 0; drop < MaxDropsForAMerge && score() == before; ++drop) {
+    const auto place = NewGamesAutomations::BestDrop();
+    ASSERT_TRUE(place.has_value()) << "no card can be dropped";
+    const Json dropped = NewGamesAutomations::Drop(place->column, place->line);
+    ASSERT_TRUE(dropped.value("dropped", false)) << dropped.dump();
+    ASSERT_TRUE(PumpUntil(NewGamesAutomations::IsIdle));
+  }
+  EXPECT_GT(score(), before) << "no merge within " << MaxDropsForAMerge << " drops";
 }
 
 std::string DeviceGameFixture::Account() { return VeltoSdkBridge::GetUserId(); }

@@ -76,9 +76,10 @@ class DeviceGameFixture : public engine::testing::EngineFixture {
   bool SignIn(const std::string& account);
   // Buys a catalog product through the purchase service and waits until the flow has ended; true when granted.
   static bool Buy(const std::string& productId);
-  // Marks the tutorial done, presses Play when the start page shows, drops the front card on a cell and waits
-  // for the board to rest: a move the save keeps.
-  static void PlayOneCard();
+  // Marks the tutorial done, presses Play when the start page shows and drops front cards where they merge
+  // best, each time waiting for the board to rest, until one merges: progress the save keeps as real.
+  static void PlayAMerge();
+  static constexpr int MaxDropsForAMerge = 5;
   static std::string Account();
   // The active save document; null when there is none.
   static Json Document();

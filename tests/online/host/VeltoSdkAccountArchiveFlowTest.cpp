@@ -37,7 +37,7 @@ class AccountArchiveFlowTest : public testing::DeviceGameFixture {
 
 TEST_F(AccountArchiveFlowTest, EachAccountKeepsItsOwnSaveAndLedgersAcrossSignIns) {
   ASSERT_TRUE(SignIn("player-a"));
-  PlayOneCard();
+  PlayAMerge();
   ASSERT_TRUE(Buy(Diamonds300));
   const Json progressA = Progress();
   ASSERT_EQ(progressA["processed"].size(), 1u);
@@ -51,7 +51,7 @@ TEST_F(AccountArchiveFlowTest, EachAccountKeepsItsOwnSaveAndLedgersAcrossSignIns
   EXPECT_NE(Progress()["balance"], progressA["balance"]);
   EXPECT_EQ(NewGamesDatas::GameToken, Balance()) << "the game shows B's balance";
 
-  PlayOneCard();
+  PlayAMerge();
   const Json progressB = Progress();
   ASSERT_TRUE(SignIn("player-a"));
   EXPECT_EQ(Document()["SdkAccountId"], "player-a");
@@ -68,7 +68,7 @@ TEST_F(AccountArchiveFlowTest, AFifthArchivedAccountPrunesTheOldest) {
   const std::string guest = Account();
   for (const char* account : {"p1", "p2", "p3", "p4", "p5", "p6"}) {
     ASSERT_TRUE(SignIn(account)) << account;
-    PlayOneCard();
+    PlayAMerge();
   }
   // Archived in turn: the guest, p1, ..., p5; the two oldest gave way.
   EXPECT_EQ(ArchiveStore().size(), 4u);

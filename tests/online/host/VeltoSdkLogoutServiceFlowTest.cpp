@@ -85,10 +85,10 @@ class LogoutServiceFlowTest : public testing::DeviceGameFixture {
 
 TEST_F(LogoutServiceFlowTest, WithoutARestartTheGameIsRebuiltInPlaceAndTheNextAccountPlaysItsOwnSave) {
   ASSERT_TRUE(SignIn("player-b"));
-  PlayOneCard();
+  PlayAMerge();
   const Json boardB = Document()["MergeNumberList"];
   ASSERT_TRUE(SignIn("player-a"));
-  PlayOneCard();
+  PlayAMerge();
   ASSERT_TRUE(Buy(Diamonds300));
   const Json processedA = Document()["SdkProcessedTx"];
 
