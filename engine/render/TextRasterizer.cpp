@@ -7,6 +7,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "engine/render/FontFallback.h"
 #include "engine/render/Fonts.h"
 
 namespace engine {
@@ -41,7 +42,8 @@ Cache& TheCache() {
 }
 
 std::string KeyOf(const TextRenderRequest& r) {
-  std::string key = r.fontFile;
+  // The fallback fonts change how the same request looks.
+  std::string key = FontFallback::Signature() + '\x1f' + r.fontFile;
   key += '\x1f' + std::to_string(r.pixelSize) + '\x1f' + std::to_string(static_cast<int>(r.align)) + '\x1f' +
          std::to_string(r.lineAdvance);
   for (const auto& line : r.lines) {
@@ -68,6 +70,38 @@ void MergeLine(SDL_Surface* block, SDL_Surface* line, int x0, int y0) {
   }
 }
 
+int RunWidth(const std::string& piece, TTF_Font* font) {
+  int w = 0;
+  int h = 0;
+  TTF_SizeUTF8(font, piece.c_str(), &w, &h);
+  return w;
+}
+
+std::string PieceOf(const std::string& line, const FontRun& run) {
+  return line.substr(static_cast<size_t>(run.startByte), static_cast<size_t>(run.endByte - run.startByte));
+}
+
+// Runs are measured one after the other: no kerning across a font change.
+int LineWidth(TTF_Font* primary, int pixelSize, const std::string& line) {
+  int width = 0;
+  for (const FontRun& run : FontFallback::Runs(primary, pixelSize, line)) width += RunWidth(PieceOf(line, run), run.font);
+  return width;
+}
+
+// Draws each run of `line` from `x`, every run's baseline on the primary font's baseline at `top` + ascent.
+void DrawLine(SDL_Surface* block, TTF_Font* primary, int pixelSize, const std::string& line, int x, int top) {
+  const int baseline = top + TTF_FontAscent(primary);
+  for (const FontRun& run : FontFallback::Runs(primary, pixelSize, line)) {
+    const std::string piece = PieceOf(line, run);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(run.font, piece.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(rendered);
+    if (rgba) MergeLine(block, rgba, x, baseline - TTF_FontAscent(run.font));
+    SDL_FreeSurface(rgba);
+    x += RunWidth(piece, run.font);
+  }
+}
+
 std::shared_ptr<Texture> Rasterize(const TextRenderRequest& r) {
   TTF_Font* font = Fonts::Open(r.fontFile, r.pixelSize);
   if (!font) return nullptr;
@@ -76,11 +110,8 @@ std::shared_ptr<Texture> Rasterize(const TextRenderRequest& r) {
   std::vector<int> widths;
   int width = 0;
   for (const auto& line : r.lines) {
-    int w = 0;
-    int h = 0;
-    if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
-    widths.push_back(w);
-    width = std::max(width, w);
+    widths.push_back(LineWidth(font, r.pixelSize, line));
+    width = std::max(width, widths.back());
   }
   const int height = (static_cast<int>(r.lines.size()) - 1) * advance + skip;
   if (width <= 0 || height <= 0) return nullptr;
@@ -89,16 +120,9 @@ std::shared_ptr<Texture> Rasterize(const TextRenderRequest& r) {
   // White everywhere, transparent: only coverage (alpha) comes from the glyphs.
   SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
   for (size_t i = 0; i < r.lines.size(); ++i) {
-    if (r.lines[i].empty()) continue;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, r.lines[i].c_str(), SDL_Color{255, 255, 255, 255});
-    if (!rendered) continue;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (!rgba) continue;
     const int slack = width - widths[i];
     const int x = r.align == LineAlign::Left ? 0 : r.align == LineAlign::Center ? slack / 2 : slack;
-    MergeLine(block, rgba, x, static_cast<int>(i) * advance);
-    SDL_FreeSurface(rgba);
+    DrawLine(block, font, r.pixelSize, r.lines[i], x, static_cast<int>(i) * advance);
   }
   return Texture::FromSurface(block);
 }
@@ -128,10 +152,7 @@ std::shared_ptr<Texture> TextRasterizer::Render(const TextRenderRequest& request
 
 int TextRasterizer::MeasureLine(const std::string& fontFile, int pixelSize, const std::string& line) {
   TTF_Font* font = Fonts::Open(fontFile, pixelSize);
-  int w = 0;
-  int h = 0;
-  if (font && !line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
-  return w;
+  return font ? LineWidth(font, pixelSize, line) : 0;
 }
 
 int TextRasterizer::LineSkip(const std::string& fontFile, int pixelSize) {

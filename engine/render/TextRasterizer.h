@@ -24,7 +24,7 @@ struct TextRenderRequest {
 
 // Renders text blocks in white (colour and fade are applied as a tint when drawing, so they never cause a
 // new rendering) and keeps the results in a bounded least-recently-used cache, so an unchanged text is
-// rendered once.
+// rendered once. Characters the font lacks are drawn and measured with a fallback font (see FontFallback).
 class TextRasterizer {
  public:
   // Null for a request without visible text or with a font that cannot be opened.
