@@ -20,6 +20,7 @@
 #include "online/binding/VeltoSdkClient.h"
 #include "tests/engine/platform/SoakScale.h"
 #include "tests/online/binding/BindingFixture.h"
+#include "tests/support/ProducerThreads.h"
 
 namespace bindingtest {
 namespace {
@@ -65,13 +66,6 @@ class ThreadStressClientTest : public BindingFixture {
     BindingFixture::TearDown();
   }
 
-  // Runs frames until every thread has ended, then one more for what they queued last.
-  static void RunFramesUntilJoined(std::vector<std::thread>& threads, const std::atomic<int>& running) {
-    while (running.load() > 0) engine::Engine::RunFrame();
-    for (std::thread& thread : threads) thread.join();
-    engine::Engine::RunFrame();
-  }
-
   std::shared_ptr<ThreadedLibrary> library;
 };
 
@@ -87,33 +81,25 @@ TEST_F(ThreadStressClientTest, EventsFromManyThreadsArriveOnceInEachThreadsOrder
     seen[json["p"].get<std::size_t>()].push_back(json["n"].get<int>());
   });
 
-  std::atomic<int> running{threads + 1};
-  std::vector<std::thread> workers;
-  for (int p = 0; p < threads; ++p) {
-    workers.emplace_back([&, p, listener = library->listener] {
-      for (int n = 0; n < events; ++n) {
-        listener->Call("onEngineEvent", {"PurchaseStarted", "{\"p\":" + std::to_string(p) + ",\"n\":" + std::to_string(n) + "}"});
-      }
-      --running;
-    });
-  }
+  testsupport::ProducerThreads workers;
+  workers.Start(threads, [&, listener = library->listener](int p) {
+    for (int n = 0; n < events; ++n) {
+      listener->Call("onEngineEvent", {"PurchaseStarted", "{\"p\":" + std::to_string(p) + ",\"n\":" + std::to_string(n) + "}"});
+    }
+  });
   // Another library thread subscribes and unsubscribes handlers of its own the whole time.
   std::atomic<int> extraCalls{0};
-  workers.emplace_back([&] {
-    while (running.load() > 1) {
+  workers.Start(1, [&](int) {
+    while (workers.Running() > 1) {
       const auto token = VeltoSdkClient::OnEvent.Subscribe([&](const std::string&, const std::string&) { ++extraCalls; });
       std::this_thread::yield();
       VeltoSdkClient::OnEvent.Unsubscribe(token);
     }
-    --running;
   });
-  RunFramesUntilJoined(workers, running);
+  workers.DriveUntilDone(engine::Engine::RunFrame);
 
   EXPECT_FALSE(offMain);
-  for (int p = 0; p < threads; ++p) {
-    ASSERT_EQ(seen[p].size(), static_cast<std::size_t>(events)) << "thread " << p;
-    for (int n = 0; n < events; ++n) ASSERT_EQ(seen[p][n], n) << "thread " << p;
-  }
+  for (int p = 0; p < threads; ++p) EXPECT_TRUE(testsupport::EachOnceInProducerOrder(seen[p], events)) << "thread " << p;
 }
 
 TEST_F(ThreadStressClientTest, EveryStoreCatalogRequestCompletesOnceWithItsOwnResult) {
@@ -128,44 +114,40 @@ TEST_F(ThreadStressClientTest, EveryStoreCatalogRequestCompletesOnceWithItsOwnRe
   for (int i = 0; i < requests / 2; ++i) ask();
 
   // Library threads answer whatever is waiting: each request once with its own result, foreign ids between.
-  std::atomic<int> running{threads};
   std::atomic<std::size_t> nextAnswer{0};
   std::atomic<bool> allAsked{false};
-  std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      std::mt19937 random(static_cast<unsigned>(t));
-      for (;;) {
-        std::pair<std::string, std::shared_ptr<engine::InteropObject>> request;
-        std::size_t index = 0;
-        bool done = false;
-        {
-          std::lock_guard lock(library->mutex);
-          index = nextAnswer.load();
-          if (index < library->requests.size()) {
-            nextAnswer = index + 1;
-            request = library->requests[index];
-          } else {
-            done = allAsked.load();
-          }
+  testsupport::ProducerThreads workers;
+  workers.Start(threads, [&](int t) {
+    std::mt19937 random(static_cast<unsigned>(t));
+    for (;;) {
+      std::pair<std::string, std::shared_ptr<engine::InteropObject>> request;
+      std::size_t index = 0;
+      bool done = false;
+      {
+        std::lock_guard lock(library->mutex);
+        index = nextAnswer.load();
+        if (index < library->requests.size()) {
+          nextAnswer = index + 1;
+          request = library->requests[index];
+        } else {
+          done = allAsked.load();
         }
-        if (done) break;
-        if (!request.second) {
-          std::this_thread::yield();
-          continue;
-        }
-        if (random() % 3 == 0) request.second->Call("onStoreCatalogResult", {"foreign-" + std::to_string(index), "{}"});
-        request.second->Call("onStoreCatalogResult", {request.first, "{\"answer\":" + std::to_string(index) + "}"});
       }
-      --running;
-    });
-  }
+      if (done) break;
+      if (!request.second) {
+        std::this_thread::yield();
+        continue;
+      }
+      if (random() % 3 == 0) request.second->Call("onStoreCatalogResult", {"foreign-" + std::to_string(index), "{}"});
+      request.second->Call("onStoreCatalogResult", {request.first, "{\"answer\":" + std::to_string(index) + "}"});
+    }
+  });
   for (int i = requests / 2; i < requests; ++i) {
     ask();
     engine::Engine::RunFrame();
   }
   allAsked = true;
-  RunFramesUntilJoined(workers, running);
+  workers.DriveUntilDone(engine::Engine::RunFrame);
 
   ASSERT_EQ(results.size(), static_cast<std::size_t>(requests));
   for (const auto& [n, got] : results) {
@@ -197,26 +179,22 @@ TEST_F(ThreadStressClientTest, SnapshotRequestsFromManyThreadsRunOnTheMainThread
   const int calls = engine::testing::SoakScaled(150, 1500);
   auto provider = std::make_shared<CountingProvider>();
   auto proxy = std::make_shared<VeltoSDK::SnapshotProxy>(provider);
-  std::atomic<int> running{threads};
   std::atomic<int> applied{0};
   std::atomic<int> failures{0};
-  std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t) {
-    workers.emplace_back([&] {
-      for (int i = 0; i < calls; ++i) {
-        try {
-          // A guarded apply against the version this thread just saw: it applies unless another thread's
-          // apply came in between, and never half-way.
-          const std::string local = proxy->Call("buildSnapshot", {}).AsString();
-          if (proxy->Call("tryApplySnapshot", {local, "{}"}).AsBool()) ++applied;
-        } catch (const engine::InteropException&) {
-          ++failures;
-        }
+  testsupport::ProducerThreads workers;
+  workers.Start(threads, [&](int) {
+    for (int i = 0; i < calls; ++i) {
+      try {
+        // A guarded apply against the version this thread just saw: it applies unless another thread's
+        // apply came in between, and never half-way.
+        const std::string local = proxy->Call("buildSnapshot", {}).AsString();
+        if (proxy->Call("tryApplySnapshot", {local, "{}"}).AsBool()) ++applied;
+      } catch (const engine::InteropException&) {
+        ++failures;
       }
-      --running;
-    });
-  }
-  RunFramesUntilJoined(workers, running);
+    }
+  });
+  workers.DriveUntilDone(engine::Engine::RunFrame);
 
   EXPECT_FALSE(provider->offMain);
   EXPECT_EQ(failures.load(), 0);

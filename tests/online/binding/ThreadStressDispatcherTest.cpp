@@ -15,6 +15,7 @@
 #include "online/binding/MainThreadDispatcher.h"
 #include "tests/engine/platform/SoakScale.h"
 #include "tests/online/binding/BindingFixture.h"
+#include "tests/support/ProducerThreads.h"
 
 namespace bindingtest {
 namespace {
@@ -84,16 +85,10 @@ TEST_F(ThreadStressDispatcherTest, ProducersLoseNothingRunNothingTwiceAndKeepThe
   for (int p = 0; p < producers; ++p) results.push_back(std::make_unique<Producer>(rounds));
 
   std::atomic<bool> onMain{false};
-  std::atomic<int> running{producers};
-  std::vector<std::thread> threads;
-  for (int p = 0; p < producers; ++p) {
-    threads.emplace_back([&, p] {
-      Produce(*results[p], 1000u + static_cast<unsigned>(p), onMain);
-      --running;
-    });
-  }
+  testsupport::ProducerThreads threads;
+  threads.Start(producers, [&](int p) { Produce(*results[p], 1000u + static_cast<unsigned>(p), onMain); });
   std::mt19937 random(7);
-  while (running.load() > 0) {
+  threads.DriveUntilDone([&] {
     onMain = true;
     if (random() % 2) {
       MainThreadDispatcher::Drain();
@@ -103,10 +98,7 @@ TEST_F(ThreadStressDispatcherTest, ProducersLoseNothingRunNothingTwiceAndKeepThe
     onMain = false;
     // Now and then the main loop stalls for longer than the short waits, so those time out.
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 16 == 0 ? 3000 : 50));
-  }
-  for (std::thread& thread : threads) thread.join();
-  onMain = true;
-  MainThreadDispatcher::Drain();
+  });
 
   int timedOut = 0;
   for (int p = 0; p < producers; ++p) {
@@ -138,9 +130,7 @@ TEST_F(ThreadStressDispatcherTest, ProducersLoseNothingRunNothingTwiceAndKeepThe
           break;
       }
     }
-    for (std::size_t i = 1; i < producer.order.size(); ++i) {
-      ASSERT_LT(producer.order[i - 1], producer.order[i]) << "producer " << p << " out of order";
-    }
+    ASSERT_TRUE(testsupport::InProducerOrder(producer.order)) << "producer " << p;
   }
   EXPECT_GT(timedOut, 0) << "the stalls made some short waits time out";
 }
