@@ -8,7 +8,8 @@ namespace engine {
 
 // Font files found through fontconfig and opened with SDL_ttf at a pixel size. The default family is
 // "DejaVu Sans:bold"; the environment variable NUMBLE_FONT, or SetDefaultPattern, may name another.
-// Opened fonts stay open for the process (a handful of sizes are used).
+// Opened fonts stay open for the process (a handful of sizes are used). Glyphs a font lacks are taken
+// from the fallback fonts (FontFallback) when text is measured and drawn.
 class Fonts {
  public:
   static constexpr const char* BuiltInPattern = "DejaVu Sans:bold";
