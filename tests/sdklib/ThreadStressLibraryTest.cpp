@@ -98,15 +98,17 @@ class ThreadStressLibraryTest : public engine::testing::EngineFixture {
     EngineFixture::TearDown();
   }
 
-  // Frames until the library's worker has nothing left (it may be waiting on this thread), then one more for
-  // the events it queued last.
-  static void SettleWhileDraining() {
+  // Frames until a frame that began with the library's worker idle delivered no event: every event is in, and
+  // no handler asked the library for more. The worker may be waiting on this thread meanwhile.
+  void SettleWhileDraining() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!velto_local::SdkWorker::Library().WaitIdle(std::chrono::milliseconds(0))) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the library's worker never settled";
+    for (;;) {
+      const bool idle = velto_local::SdkWorker::Library().WaitIdle(std::chrono::milliseconds(0));
+      const std::size_t before = events.size();
       engine::Engine::RunFrame();
+      if (idle && events.size() == before) return;
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the library never settled";
     }
-    engine::Engine::RunFrame();
   }
 
   std::vector<Json> Named(const std::string& name) const {
@@ -213,7 +215,9 @@ TEST_F(ThreadStressLibraryTest, CallsFromManyThreadsAreAnsweredOnceInEachCallers
   EXPECT_GT(checkpointsFailed.load() + cloudStates["upload_failed"], 0);
   EXPECT_GT(checkpointsDone.load(), 0);
   EXPECT_GT(cloudStates["uploaded"], 0);
-  // Cancelled calls leave nothing behind: with the main loop running, the next checkpoint and upload work.
+  // Cancelled calls leave nothing stuck: the next checkpoint and upload work (given the usual wait, as a busy
+  // machine may miss a few milliseconds).
+  sdk->SetSnapshotProvider(std::make_shared<VeltoSDK::SnapshotProxy>(game));
   std::atomic<bool> checkpointAfter{false};
   testsupport::ProducerThreads last;
   last.Start(1, [&](int) { checkpointAfter = sdk->CheckpointCloudLocal(); });
