@@ -121,7 +121,7 @@ void NewGamesPlayersPrefsManagers::FetchJsonData() {
       return;
     }
   }
-  StoreData();
+  StoreChange("loading", SaveDataKey);
 }
 
 bool NewGamesPlayersPrefsManagers::KeepUnreadable(const std::string& text) {
@@ -153,8 +153,16 @@ bool NewGamesPlayersPrefsManagers::Put(std::string_view key, Json value) {
     return false;
   }
   (*jsonInfo)[std::string(key)] = std::move(value);
-  StoreData();
+  StoreChange("writing", key);
   return true;
+}
+
+void NewGamesPlayersPrefsManagers::StoreChange(std::string_view change, std::string_view key) {
+  if (StoreData()) return;
+  // The game goes on from what it just wrote, so memory keeps the change; every write stores the whole
+  // document, so the next one that commits carries it to the store.
+  engine::Log::Error("SaveData: storing the save document failed after " + std::string(change) + " \"" +
+                     std::string(key) + "\"; the change is kept in memory and stored with the next write");
 }
 
 const Json* NewGamesPlayersPrefsManagers::Member(std::string_view key) const {
@@ -202,7 +210,7 @@ Json NewGamesPlayersPrefsManagers::GetData(std::string_view key) const {
 void NewGamesPlayersPrefsManagers::DelectData(std::string_view key) {
   if (!Member(key)) return;
   jsonInfo->erase(std::string(key));
-  StoreData();
+  StoreChange("deleting", key);
 }
 
 void NewGamesPlayersPrefsManagers::SaveMergeNumberInfo(const std::vector<std::vector<int>>& columns) {
@@ -352,11 +360,15 @@ int NewGamesPlayersPrefsManagers::GetNewvTasksDatas(int index) const {
 std::string NewGamesPlayersPrefsManagers::GetRawJsonData() const { return jsonInfo ? Dump(*jsonInfo) : ""; }
 
 bool NewGamesPlayersPrefsManagers::ApplyRawJsonData(std::string_view json) {
-  if (!jsonInfo || json.empty()) return false;
+  if (!jsonInfo) return false;
   Json parsed = ParseText(json);
-  if (!parsed.is_object()) return false;
+  return parsed.is_object() && ApplyJsonData(std::move(parsed));
+}
 
-  Json previous = std::exchange(*jsonInfo, std::move(parsed));
+bool NewGamesPlayersPrefsManagers::ApplyJsonData(Json document) {
+  if (!jsonInfo || !document.is_object()) return false;
+
+  Json previous = std::exchange(*jsonInfo, std::move(document));
   struct RestoreSuppression {
     bool remembered = VeltoSdkCloud::SuppressNotifications;
     ~RestoreSuppression() { VeltoSdkCloud::SuppressNotifications = remembered; }
@@ -368,8 +380,24 @@ bool NewGamesPlayersPrefsManagers::ApplyRawJsonData(std::string_view json) {
     engine::Log::Error("SaveData: replacing the save document failed; the previous document is kept");
     return false;
   }
-  engine::PreferenceStore::Instance().Flush();
+  if (!VeltoSdkSaveData::FlushStore()) {
+    RestoreAfterFailedFlush(std::move(previous));
+    return false;
+  }
   return true;
+}
+
+void NewGamesPlayersPrefsManagers::RestoreAfterFailedFlush(Json previous) {
+  // A replacement that is not on disk is reported as failed (a grant must not be finished on it), so the
+  // previous document comes back, in memory for sure and in the store when it still takes a write.
+  *jsonInfo = std::move(previous);
+  if (StoreData()) {
+    engine::Log::Error("SaveData: the replaced save document could not be flushed to disk; the previous document "
+                       "is put back");
+  } else {
+    engine::Log::Error("SaveData: the replaced save document could not be flushed to disk nor the previous one put "
+                       "back; the store keeps the replacement until the next write");
+  }
 }
 
 void NewGamesPlayersPrefsManagers::ResetForAccountSwitch() {

@@ -101,9 +101,14 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
   bool IsDataReady() const { return jsonInfo.has_value(); }
   // The document serialised; "" before Init.
   std::string GetRawJsonData() const;
-  // Replaces the whole document with `json` (a JSON object; no defaults merged in), stores and flushes it
-  // without a local-write notification. False, with nothing changed, before Init, for text that is not a JSON
-  // object, or when the store refuses the write.
+  // The loaded document itself; null before Init.
+  const Json* GetJsonData() const { return jsonInfo ? &*jsonInfo : nullptr; }
+  // Replaces the whole document with `document` (a JSON object; no defaults merged in), stores it without a
+  // local-write notification and flushes it to disk. False, with the previous document kept in memory and put
+  // back into the store, before Init, for a value that is not an object, or when the store refuses the write
+  // or the flush.
+  bool ApplyJsonData(Json document);
+  // ApplyJsonData of the object that `json` holds; false for text that is not a JSON object.
   bool ApplyRawJsonData(std::string_view json);
   // Defaults in memory only; the host writes or loads the next account's document.
   void ResetForAccountSwitch();
@@ -114,7 +119,12 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
   void FetchJsonData();
   // Keeps unreadable stored text aside; false when it could not be kept.
   static bool KeepUnreadable(const std::string& text);
+  // Serialises the document into the store; false (logged by the store) when the write did not commit.
   bool StoreData();
+  // StoreData after a game change to `key`; a failure is logged and the change kept in memory.
+  void StoreChange(std::string_view change, std::string_view key);
+  // Puts `previous` back after a replacement that was not flushed, so memory and store agree again.
+  void RestoreAfterFailedFlush(Json previous);
   // Sets a member and stores; refused (logged, false) before Init.
   bool Put(std::string_view key, Json value);
   const Json* Member(std::string_view key) const;

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Handle.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "online/host/VeltoSdkLog.h"
 
 namespace Brambly::Sdk {
 
@@ -58,15 +60,38 @@ std::string VeltoSdkSaveData::ReadRawJson() {
 }
 
 bool VeltoSdkSaveData::WriteRawJson(std::string_view json, bool persist) {
-  if (!ParseObject(json)) return false;
+  std::optional<Json> root = ParseObject(json);
+  return root && WriteRoot(std::move(*root), persist);
+}
+
+std::optional<Json> VeltoSdkSaveData::ReadRoot(bool* unreadable) {
+  if (unreadable) *unreadable = false;
+  if (IsGameManagerReady()) return *Manager()->GetJsonData();
+  const std::string text = engine::PreferenceStore::Instance().GetString(PrefsKey);
+  if (text.empty()) return std::nullopt;
+  std::optional<Json> root = ParseObject(text);
+  if (!root && unreadable) *unreadable = true;
+  return root;
+}
+
+bool VeltoSdkSaveData::WriteRoot(Json root, bool persist) {
+  if (!root.is_object()) return false;
+  if (IsGameManagerReady()) return Manager()->ApplyJsonData(std::move(root));
   engine::PreferenceStore& store = engine::PreferenceStore::Instance();
-  if (IsGameManagerReady()) {
-    if (!Manager()->ApplyRawJsonData(json)) return false;
-  } else if (!store.SetString(PrefsKey, json)) {
-    return false;
-  }
-  if (persist) store.Flush();
-  return true;
+  const std::optional<std::string> previous = persist ? store.Get(PrefsKey) : std::nullopt;
+  if (!store.SetString(PrefsKey, Serialize(root))) return false;
+  if (!persist || FlushStore()) return true;
+  // Not on disk, so reported as not written: the previous document goes back. Without one (or when it could
+  // not be read) the new one stays, as deleting it could lose the only copy.
+  const bool restored = previous && store.SetString(PrefsKey, *previous);
+  VeltoSdkLog::Error(restored ? "save data flush failed; the previous document is put back"
+                              : "save data flush failed; the written document stays in the store unflushed");
+  return false;
+}
+
+bool VeltoSdkSaveData::FlushStore() {
+  engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+  return store.Flush() || store.IsInMemory();
 }
 
 bool VeltoSdkSaveData::NestingWithin(std::string_view json, int maxDepth) {

@@ -11,7 +11,8 @@ class NewGamesPlayersPrefsManagers;
 namespace Brambly::Sdk {
 
 // The host's access to the save document and its readers of JSON values. The host never uses the game's
-// typed accessors: it reads the whole document as text, edits a tree and hands the whole text back.
+// typed accessors: it reads the whole document, edits it and hands the whole document back, as a tree (so a
+// grant parses and serialises nothing it does not have to) or, where the text itself is the interface, as text.
 // Readers take any value as root; a root that is not an object (null included) counts as no root, and every
 // reader then gives its fallback, as it does for an empty key or a missing member.
 class VeltoSdkSaveData {
@@ -26,9 +27,22 @@ class VeltoSdkSaveData {
 
   // The loaded document when the store has one, else the stored text ("" on a fresh install).
   static std::string ReadRawJson();
-  // Refuses text that is not a JSON object before touching anything. Through the loaded store when it is
-  // ready, else straight into the preference store; `persist` flushes to disk. False when nothing was written.
+  // WriteRoot of the object that `json` holds; text that is not a JSON object is refused before anything is
+  // touched.
   static bool WriteRawJson(std::string_view json, bool persist);
+
+  // The document as a tree: a copy of the loaded one when the store has one, else the stored text parsed.
+  // nullopt when there is none yet, or when the stored text is not a JSON object; `unreadable` then tells the
+  // two apart.
+  static std::optional<Json> ReadRoot(bool* unreadable = nullptr);
+  // Replaces the document with `root`, which must be an object. Through the loaded store when it is ready
+  // (which always flushes), else straight into the preference store, flushed when `persist` is set. False when
+  // the write did not commit or the flush failed; the previous document is then what is stored (as far as the
+  // store still takes a write) and loaded.
+  static bool WriteRoot(Json root, bool persist);
+  // Makes the store's committed writes durable; false when that failed. A store that runs in memory (its file
+  // could not be opened, which it logged) has nothing to flush.
+  static bool FlushStore();
 
   // Deepest nesting of arrays and objects the host reads; the documents it handles nest a few levels, and
   // a deeper text would exhaust the stack when the tree is copied or written.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/platform/Clock.h"
@@ -36,9 +37,9 @@ constexpr std::int64_t MaxBalance = 2147483647;
 }
 
 // The stored document for the operations that do not validate; nullopt when it does not parse.
-std::optional<Json> ReadDocument() { return Save::ParseObject(Save::ReadRawJson()); }
+std::optional<Json> ReadDocument() { return Save::ReadRoot(); }
 
-bool Write(const Json& root) { return Save::WriteRawJson(Save::Serialize(root), true); }
+bool Write(Json&& root) { return Save::WriteRoot(std::move(root), true); }
 
 // The member as an object, created (or replaced when it is not one) on demand.
 Json& ObjectMember(Json& root, const char* key) {
@@ -54,19 +55,43 @@ Json* Record(Json& root, const char* ledger, const std::string& key) {
   return record == map->end() || !record->is_object() ? nullptr : &*record;
 }
 
-// Non-empty texts of "SdkProcessedTx", first occurrence kept, in order.
-std::vector<std::string> ProcessedList(const Json& root) {
-  std::vector<std::string> keys;
+// Whether the processed ledger holds the (non-empty) key: one pass, as repeats and other entries do not matter.
+bool HoldsProcessed(const Json& root, const std::string& key) {
   for (const Json& entry : Save::GetArray(root, VeltoSdkWallet::KeyProcessedTx)) {
-    if (!entry.is_string() || entry.get_ref<const std::string&>().empty()) continue;
-    const std::string& key = entry.get_ref<const std::string&>();
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    if (entry.is_string() && entry.get_ref<const std::string&>() == key) return true;
   }
-  return keys;
+  return false;
 }
 
-bool Contains(const std::vector<std::string>& keys, const std::string& key) {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
+// Leaves in `list` what the ledger keeps: non-empty texts, the first occurrence of each, in order. A list that
+// is already so (what the wallet writes) is left untouched.
+void KeepFirstKeys(Json& list) {
+  std::vector<bool> keep(list.size());
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(list.size());
+  bool dropped = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Json& entry = list[i];
+    keep[i] = entry.is_string() && !entry.get_ref<const std::string&>().empty() &&
+              seen.insert(entry.get_ref<const std::string&>()).second;
+    dropped = dropped || !keep[i];
+  }
+  if (!dropped) return;
+  Json kept = Json::array();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (keep[i]) kept.push_back(std::move(list[i]));
+  }
+  list = std::move(kept);
+}
+
+// Appends the key to the processed ledger, keeping the newest MaxProcessedTransactions.
+void AppendProcessed(Json& root, const std::string& key) {
+  Json& list = root[VeltoSdkWallet::KeyProcessedTx];
+  if (!list.is_array()) list = Json::array();
+  KeepFirstKeys(list);
+  list.push_back(key);
+  const auto excess = static_cast<std::ptrdiff_t>(list.size()) - VeltoSdkWallet::MaxProcessedTransactions;
+  if (excess > 0) list.erase(list.begin(), list.begin() + excess);
 }
 
 bool Refuse(std::string& error, const char* code) {
@@ -156,11 +181,10 @@ void VeltoSdkWallet::ValidateSnapshotRoot(const Json& root, std::string_view ori
 }
 
 std::optional<Json> VeltoSdkWallet::ReadValidatedRoot(std::string_view origin) {
-  const std::string text = Save::ReadRawJson();
-  if (text.empty()) return std::nullopt;
-  std::optional<Json> root = Save::ParseObject(text);
-  if (!root) Fail(origin, ": local save is not valid JSON");
-  ValidateSnapshotRoot(*root, origin);
+  bool unreadable = false;
+  std::optional<Json> root = Save::ReadRoot(&unreadable);
+  if (unreadable) Fail(origin, ": local save is not valid JSON");
+  if (root) ValidateSnapshotRoot(*root, origin);
   return root;
 }
 
@@ -178,8 +202,7 @@ bool VeltoSdkWallet::ApplyRewards(const std::string& transactionKey, const std::
   if (!document) return Refuse(error, "corrupt_save");
   Json& root = *document;
 
-  std::vector<std::string> processed = ProcessedList(root);
-  if (Contains(processed, transactionKey)) {
+  if (HoldsProcessed(root, transactionKey)) {
     alreadyProcessed = true;
     return true;
   }
@@ -203,13 +226,10 @@ bool VeltoSdkWallet::ApplyRewards(const std::string& transactionKey, const std::
   root[PlayerToken] = balance;
   root[KeySchemaVersion] = SchemaVersion;
   root[KeyWalletSavedAt] = std::max(NowMs(), next);
+  AppendProcessed(root, transactionKey);
 
-  processed.push_back(transactionKey);
-  const auto excess = static_cast<std::ptrdiff_t>(processed.size()) - MaxProcessedTransactions;
-  if (excess > 0) processed.erase(processed.begin(), processed.begin() + excess);
-  root[KeyProcessedTx] = processed;
-
-  if (!Write(root)) return Refuse(error, "save_write_failed");
+  // A write that is not on disk is a failure too: the caller must not finish an order on it.
+  if (!Write(std::move(root))) return Refuse(error, "save_write_failed");
 
   grantedAmount = balance - oldBalance;
   RefreshGameState(true);
@@ -225,7 +245,7 @@ bool VeltoSdkWallet::ApplyRewards(const std::string& transactionKey, const std::
 bool VeltoSdkWallet::IsTransactionProcessed(const std::string& transactionKey) {
   if (transactionKey.empty()) return false;
   const std::optional<Json> root = ReadDocument();
-  return root && Contains(ProcessedList(*root), transactionKey);
+  return root && HoldsProcessed(*root, transactionKey);
 }
 
 bool VeltoSdkWallet::SavePurchaseIntent(const PurchaseIntent& intent) {
@@ -244,7 +264,7 @@ bool VeltoSdkWallet::SavePurchaseIntent(const PurchaseIntent& intent) {
   intents[intent.ClientPurchaseId] = std::move(record);
   TrimTerminalOldest(intents, MaxPurchaseIntents, {"canceled", "failed", "verified"});
   (*root)[KeySchemaVersion] = SchemaVersion;
-  return Write(*root);
+  return Write(std::move(*root));
 }
 
 bool VeltoSdkWallet::TryLoadPurchaseIntent(const std::string& clientPurchaseId, PurchaseIntent& intent) {
@@ -271,7 +291,7 @@ bool VeltoSdkWallet::UpdatePurchaseIntent(const std::string& clientPurchaseId, c
   (*record)["s"] = state;
   if (!transactionKey.empty()) (*record)["k"] = transactionKey;
   (*root)[KeySchemaVersion] = SchemaVersion;
-  return Write(*root);
+  return Write(std::move(*root));
 }
 
 bool VeltoSdkWallet::SaveRedeemReceipt(const std::string& transactionKey, const std::string& rewardJson,
@@ -288,7 +308,7 @@ bool VeltoSdkWallet::SaveRedeemReceipt(const std::string& transactionKey, const 
   receipts[transactionKey] = std::move(record);
   TrimTerminalOldest(receipts, MaxRedeemReceipts, {"applied", "rejected"});
   (*root)[KeySchemaVersion] = SchemaVersion;
-  return Write(*root);
+  return Write(std::move(*root));
 }
 
 bool VeltoSdkWallet::MarkRedeemReceipt(const std::string& transactionKey, const std::string& state) {
@@ -297,7 +317,7 @@ bool VeltoSdkWallet::MarkRedeemReceipt(const std::string& transactionKey, const 
   Json* record = root ? Record(*root, KeyRedeemReceipts, transactionKey) : nullptr;
   if (!record) return false;
   (*record)["s"] = state;
-  return Write(*root);
+  return Write(std::move(*root));
 }
 
 std::vector<VeltoSdkWallet::RedeemReceipt> VeltoSdkWallet::ListPendingRedeemReceipts() {
@@ -390,7 +410,7 @@ void VeltoSdkWallet::ApplySnapshot(const std::string& dataJson) {
   CheckOwner(*root, "snapshot apply: payload belongs to another account");
   (*root)[KeySchemaVersion] = SchemaVersion;
   const std::string text = Save::Serialize(*root);
-  if (!Save::WriteRawJson(text, true)) throw InvalidOperationException("snapshot apply: save data write failed");
+  if (!Write(std::move(*root))) throw InvalidOperationException("snapshot apply: save data write failed");
   RefreshGameState(false);
   RaiseWalletChanged();
   VeltoSdkLog::Info("snapshot applied: bytes=" + std::to_string(VeltoSdkLog::Utf8Length(text)) +
