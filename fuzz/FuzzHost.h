@@ -2,23 +2,17 @@
 // The host as the SDK event readers see it, for the fuzz targets that feed them payloads: a headless engine
 // with a store in a temporary folder, the SDK bridge over a stand-in platform library that accepts every call,
 // and a save document with one pending purchase intent and one pending gift receipt of the signed-in account.
-#include <stdlib.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <set>
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/platform/InteropObject.h"
 #include "engine/platform/InteropRegistry.h"
 #include "engine/platform/PreferenceStore.h"
+#include "fuzz/FuzzScratch.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/ui/GameToast.h"
 #include "online/binding/VeltoSdkClient.h"
@@ -57,30 +51,9 @@ class StandInPlatform : public engine::InteropObject {
 
 class Runner : public engine::Component {};
 
-// Boots the world once per process; logging stays above every level, as refusals come by the thousand.
-// The store lives in memory (tmpfs) where the system has it: a grant flushes, and an fsync on a busy disk can
-// take longer than the time an input is allowed.
+// Boots the world once per process, silent and with its store in memory (see FuzzScratch.h).
 inline engine::Component* Boot() {
-  const std::filesystem::path base =
-      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-  static std::string folder;
-  folder = (base / "numble-fuzz-host-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) std::abort();
-  // Memory is scarcer than disk: the folder goes when the fuzzer exits.
-  std::atexit([] {
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-  });
-  engine::EngineOptions options;
-  options.headless = true;
-  options.dataDir = folder;
-  options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
-  options.seed = 1;
-  engine::Engine::Init(options);
-  engine::Log::SetStderrLevel(static_cast<engine::LogLevel>(static_cast<int>(engine::LogLevel::Error) + 1));
-  engine::Log::CloseFile();  // millions of inputs must not fill the disk with log lines
-  engine::SceneManager::RegisterScene(0, [] {});
-  engine::SceneManager::LoadScene(0);
+  BootEngine("numble-fuzz-host");
   engine::InteropRegistry::Register(VeltoSDK::VeltoSdkClient::BridgeClass,
                                     [] { return std::make_shared<StandInPlatform>(); });
   Brambly::Sdk::VeltoSdkBridge::EnsureDispatcher();

@@ -1,16 +1,13 @@
 // Cloud snapshots arrive from the SDK. Validation, migration and the persistable-data check must refuse bad
 // input with an error and never crash; an applied snapshot must leave a stored save that validates again and
 // that the next snapshot build returns unchanged.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "fuzz/FuzzScratch.h"
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkWallet.h"
 
@@ -18,9 +15,6 @@ using Brambly::Sdk::VeltoSdkSaveData;
 using Brambly::Sdk::VeltoSdkWallet;
 
 namespace {
-
-// Above every level: the refusals are expected by the thousand and would drown the fuzzer's own output.
-constexpr auto Silent = static_cast<engine::LogLevel>(static_cast<int>(engine::LogLevel::Error) + 1);
 
 template <typename F>
 bool Refused(F&& call) {
@@ -35,10 +29,8 @@ bool Refused(F&& call) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Log::SetStderrLevel(Silent);
-  std::string folder = (std::filesystem::temp_directory_path() / "numble-fuzz-snapshot-XXXXXX").string();
-  if (!mkdtemp(folder.data())) return 0;
-  engine::PreferenceStore::Open(std::filesystem::path(folder) / "prefs.db");
+  fuzzhost::SilenceLog();  // the refusals come by the thousand
+  engine::PreferenceStore::Open(fuzzhost::ScratchFolder("numble-fuzz-snapshot") / "prefs.db");
   return 0;
 }
 
