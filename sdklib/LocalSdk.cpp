@@ -1,5 +1,6 @@
 #include "sdklib/LocalSdk.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Application.h"
@@ -8,6 +9,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Guid.h"
 #include "sdklib/AutoPurchaseDecider.h"
+#include "sdklib/AutoSignInDecider.h"
 #include "sdklib/SdkControls.h"
 #include "sdklib/SdkError.h"
 #include "sdklib/SdkWorker.h"
@@ -36,6 +38,10 @@ Json OrderPayload(const OrderBook::Order& order, const std::string& errorCode = 
 
 std::mutex builtinUiMutex;
 LocalSdk::DeciderFactory builtinUiFactory;
+LocalSdk::SignInDeciderFactory signInUiFactory;
+
+constexpr std::chrono::milliseconds ChoicePoll{100};  // how often an open sign-in choice checks its deadline
+std::atomic<std::uint64_t> lastChoiceId{0};
 
 }  // namespace
 
@@ -56,6 +62,28 @@ struct LocalSdk::Services {
   OrderBook orders;
   GiftCodeServer gifts;
   TelemetryLog telemetry;
+};
+
+// One question to a sign-in decider; whichever of an answer and the time-out comes first settles it.
+struct LocalSdk::PendingChoice {
+  SignInDecider::Request request;
+  std::shared_ptr<SignInDecider> decider;
+  std::chrono::steady_clock::time_point deadline;
+  std::atomic<bool> settled{false};
+
+  // True for the first caller only.
+  bool Settle() { return !settled.exchange(true); }
+  const std::string& MostRecent() const { return request.accounts.front().id; }
+  // What the answer signs in: an offered account, a new guest (nullopt), or the most recent account for an id
+  // that was not offered, so that no answer creates a named account.
+  std::optional<std::string> Resolve(const std::optional<std::string>& answer) const {
+    if (!answer) return std::nullopt;
+    for (const auto& account : request.accounts) {
+      if (account.id == *answer) return answer;
+    }
+    engine::Log::Warning("[VeltoSDK local] sign-in answer " + *answer + " was not offered; signing in " + MostRecent());
+    return MostRecent();
+  }
 };
 
 // The configuration with the console's overrides applied.
@@ -153,6 +181,7 @@ void LocalSdk::Initialize(std::shared_ptr<engine::InteropObject> context, const 
     config = parsed;
     activity = std::move(context);
     if (!decider) decider = std::make_shared<AutoPurchaseDecider>();
+    if (!signInDecider) signInDecider = std::make_shared<AutoSignInDecider>();
   }
   {
     std::lock_guard lock(activeMutex);
@@ -166,14 +195,23 @@ void LocalSdk::SetBuiltinUiFactory(DeciderFactory factory) {
   builtinUiFactory = std::move(factory);
 }
 
+void LocalSdk::SetSignInUiFactory(SignInDeciderFactory factory) {
+  std::lock_guard lock(builtinUiMutex);
+  signInUiFactory = std::move(factory);
+}
+
 bool LocalSdk::InstallBuiltinUi() {
   RequireInitialized();
-  DeciderFactory factory;
+  DeciderFactory purchaseUi;
+  SignInDeciderFactory signInUi;
   {
     std::lock_guard lock(builtinUiMutex);
-    factory = builtinUiFactory;
+    purchaseUi = builtinUiFactory;
+    signInUi = signInUiFactory;
   }
-  if (factory && !engine::Application::IsHeadless()) SetPurchaseDecider(factory());
+  if (engine::Application::IsHeadless()) return true;
+  if (purchaseUi) SetPurchaseDecider(purchaseUi());
+  if (signInUi) SetSignInDecider(signInUi());
   return true;
 }
 
@@ -182,19 +220,115 @@ void LocalSdk::SetPurchaseDecider(std::shared_ptr<PurchaseDecider> value) {
   decider = value ? std::move(value) : std::make_shared<AutoPurchaseDecider>();
 }
 
+void LocalSdk::SetSignInDecider(std::shared_ptr<SignInDecider> value, std::chrono::milliseconds timeout) {
+  std::lock_guard lock(mutex);
+  signInDecider = value ? std::move(value) : std::make_shared<AutoSignInDecider>();
+  signInTimeout = timeout;
+}
+
+std::shared_ptr<SignInDecider> LocalSdk::CurrentSignInDecider() const {
+  std::lock_guard lock(mutex);
+  return signInDecider;
+}
+
+std::vector<SignInDecider::Account> LocalSdk::KnownAccounts() const {
+  return Svc().accounts.Known(MaxOfferedAccounts);
+}
+
+bool LocalSdk::OfferAccounts(std::shared_ptr<SignInDecider> asked) {
+  if (!asked || KnownAccounts().empty()) return false;
+  Post(0, [asked](LocalSdk& sdk) {
+    try {
+      sdk.Ask(asked, sdk.KnownAccounts());
+    } catch (const std::exception& error) {
+      engine::Log::Error(std::string("[VeltoSDK local] cannot offer the accounts: ") + error.what());
+    }
+  });
+  return true;
+}
+
 void LocalSdk::Bootstrap() {
   RequireInitialized();
   Post(0, [](LocalSdk& sdk) {
     sdk.Progress("init", 10);
-    sdk.RunSignIn([](AccountDirectory& accounts) { return accounts.SignInLastOrGuest(); });
+    sdk.SignInOrAsk();
   });
 }
 
 void LocalSdk::LoginInteractive() {
   if (IsSignedIn()) return;
-  Post(0, [](LocalSdk& sdk) {
-    sdk.RunSignIn([](AccountDirectory& accounts) { return accounts.SignInLastOrGuest(); });
-  });
+  Post(0, [](LocalSdk& sdk) { sdk.SignInOrAsk(); });
+}
+
+void LocalSdk::SignInOrAsk() {
+  std::vector<SignInDecider::Account> offer;
+  try {
+    offer = Svc().accounts.ChoiceOffer(MaxOfferedAccounts);
+  } catch (const std::exception& error) {
+    SignInFailed(error);
+    return;
+  }
+  if (offer.empty()) {
+    RunSignIn([](AccountDirectory& accounts) { return accounts.SignInLastOrGuest(); });
+  } else {
+    Ask(CurrentSignInDecider(), std::move(offer));
+  }
+}
+
+// Worker thread. The decider may answer from any thread and at any time; the sign-in itself runs back here.
+void LocalSdk::Ask(const std::shared_ptr<SignInDecider>& asked, std::vector<SignInDecider::Account> offer) {
+  if (offer.empty()) return;
+  if (choosing.exchange(true)) {
+    engine::Log::Info("[VeltoSDK local] a sign-in choice is open already; its answer signs in");
+    return;
+  }
+  auto choice = std::make_shared<PendingChoice>();
+  choice->request = SignInDecider::Request{++lastChoiceId, std::move(offer)};
+  choice->decider = asked;
+  {
+    std::lock_guard lock(mutex);
+    choice->deadline = std::chrono::steady_clock::now() + signInTimeout;
+  }
+  std::weak_ptr<LocalSdk> weak = weak_from_this();
+  try {
+    asked->Decide(choice->request, [weak, choice](std::optional<std::string> answer) {
+      if (!choice->Settle()) {
+        engine::Log::Warning("[VeltoSDK local] a sign-in answer after the first was ignored");
+        return;
+      }
+      const auto chosen = choice->Resolve(answer);
+      if (auto self = weak.lock()) self->Post(0, [chosen](LocalSdk& sdk) { sdk.SignInChosen(chosen); });
+    });
+  } catch (const std::exception& error) {
+    engine::Log::Error(std::string("[VeltoSDK local] the sign-in decider failed: ") + error.what());
+    if (choice->Settle()) SignInChosen(choice->MostRecent());
+    return;
+  }
+  WatchChoice(choice);
+}
+
+// Polls rather than posting one task at the deadline, so an answered choice leaves no long task queued.
+void LocalSdk::WatchChoice(const std::shared_ptr<PendingChoice>& choice) {
+  if (choice->settled) return;
+  const auto left = choice->deadline - std::chrono::steady_clock::now();
+  if (left > std::chrono::steady_clock::duration::zero()) {
+    const auto wait = std::min(ChoicePoll, std::chrono::ceil<std::chrono::milliseconds>(left));
+    Post(static_cast<int>(wait.count()), [choice](LocalSdk& sdk) { sdk.WatchChoice(choice); });
+    return;
+  }
+  if (!choice->Settle()) return;
+  engine::Log::Warning("[VeltoSDK local] no sign-in answer in time; signing in " + choice->MostRecent());
+  choice->decider->Withdraw(choice->request.id);
+  SignInChosen(choice->MostRecent());
+}
+
+void LocalSdk::SignInChosen(const std::optional<std::string>& accountId) {
+  choosing = false;
+  if (!accountId) {
+    RunSignIn([](AccountDirectory& accounts) { return accounts.SignInGuest(); });
+  } else if (Svc().accounts.Current() != accountId) {
+    RunSignIn([&accountId](AccountDirectory& accounts) { return accounts.SignInAs(*accountId); });
+  }
 }
 
 bool LocalSdk::SwitchAccount(const std::string& accountId) {
@@ -211,10 +345,14 @@ void LocalSdk::RunSignIn(const std::function<AccountDirectory::SignIn(AccountDir
   try {
     SignInSequence(signIn);
   } catch (const std::exception& error) {
-    // The host waits for BootstrapReady or BootstrapBlocked; a failure must end the wait, not leave it open.
-    engine::Log::Error(std::string("[VeltoSDK local] sign-in failed: ") + error.what());
-    Emit("BootstrapBlocked", Json{{"errorCode", "AUTH_SERVER"}, {"retryable", true}});
+    SignInFailed(error);
   }
+}
+
+// The host waits for BootstrapReady or BootstrapBlocked; a failure must end the wait, not leave it open.
+void LocalSdk::SignInFailed(const std::exception& error) {
+  engine::Log::Error(std::string("[VeltoSDK local] sign-in failed: ") + error.what());
+  Emit("BootstrapBlocked", Json{{"errorCode", "AUTH_SERVER"}, {"retryable", true}});
 }
 
 // Sign-in, cloud restore, BootstrapReady, then orders still owed to the account. A restore that failed before

@@ -1,10 +1,12 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,7 @@
 #include "sdklib/PurchaseDecider.h"
 #include "sdklib/SdkConfig.h"
 #include "sdklib/SdkDatabase.h"
+#include "sdklib/SignInDecider.h"
 #include "sdklib/SnapshotLink.h"
 #include "sdklib/TelemetryLog.h"
 
@@ -34,9 +37,15 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   LocalSdk& operator=(const LocalSdk&) = delete;
 
   using DeciderFactory = std::function<std::shared_ptr<PurchaseDecider>()>;
+  using SignInDeciderFactory = std::function<std::shared_ptr<SignInDecider>()>;
+
+  static constexpr std::size_t MaxOfferedAccounts = SignInDecider::MaxOffered;
+  static constexpr std::chrono::milliseconds DefaultSignInTimeout{300000};
 
   // The window's built-in payment UI, used by InstallBuiltinUi when the app has a window.
   static void SetBuiltinUiFactory(DeciderFactory factory);
+  // The window's built-in account chooser, installed the same way.
+  static void SetSignInUiFactory(SignInDeciderFactory factory);
   // The most recently initialised instance that is still open; null when none (the console steers it).
   static std::shared_ptr<LocalSdk> Active();
 
@@ -44,10 +53,22 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   // Throws SdkError for an invalid configuration, a context without a data folder or an unusable database.
   // Calling it again only replaces the configuration. Reports OnInitResult {"ok":true} afterwards.
   void Initialize(std::shared_ptr<engine::InteropObject> activity, const std::string& configJson);
-  // Installs the purchase decider: the pay / cancel panel in a window, the configured outcome headless.
+  // Installs the deciders: the pay / cancel panel and the account chooser in a window; headless, the configured
+  // purchase outcome and a new guest after a sign-out.
   bool InstallBuiltinUi();
   // Replaces the decider (tests, and hosts with their own payment sheet).
   void SetPurchaseDecider(std::shared_ptr<PurchaseDecider> decider);
+  // Replaces who is asked who signs in after a sign-out (null: the headless one) and how long it may take to
+  // answer before the most recent account is signed in (SignInDecider).
+  void SetSignInDecider(std::shared_ptr<SignInDecider> decider,
+                        std::chrono::milliseconds timeout = DefaultSignInTimeout);
+  std::shared_ptr<SignInDecider> CurrentSignInDecider() const;
+  // Known accounts, newest sign-in first, at most MaxOfferedAccounts.
+  std::vector<SignInDecider::Account> KnownAccounts() const;
+  // Asks `decider` now who signs in, over the known accounts (the signed-in one first); the answer switches
+  // account as SwitchAccount does, closing keeps the most recent. False when no account is known; nothing is
+  // asked while another choice is open.
+  bool OfferAccounts(std::shared_ptr<SignInDecider> decider);
 
   void Bootstrap();
   void LoginInteractive();
@@ -95,6 +116,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
  private:
   struct Services;
   struct Settings;
+  struct PendingChoice;
 
   Services& Svc() const;  // throws SdkError before a successful Initialize
   void RequireInitialized() const;
@@ -103,6 +125,13 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   void Emit(const char* name, nlohmann::ordered_json payload);
   void Progress(const char* stage, int percent);
 
+  // The start's sign-in: the last account, a new guest on a new device, else whoever the sign-in decider picks.
+  void SignInOrAsk();
+  void Ask(const std::shared_ptr<SignInDecider>& asked, std::vector<SignInDecider::Account> offer);
+  void WatchChoice(const std::shared_ptr<PendingChoice>& choice);
+  // nullopt: a new guest.
+  void SignInChosen(const std::optional<std::string>& accountId);
+  void SignInFailed(const std::exception& error);
   // The sign-in sequence; a failure of it is reported as BootstrapBlocked.
   void RunSignIn(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn);
   void SignInSequence(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn);
@@ -118,12 +147,15 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   std::shared_ptr<const SdkConfig> config;
   std::shared_ptr<engine::InteropObject> activity;
   std::shared_ptr<PurchaseDecider> decider;
+  std::shared_ptr<SignInDecider> signInDecider;
+  std::chrono::milliseconds signInTimeout = DefaultSignInTimeout;
 
   std::mutex postMutex;  // orders Post against Close
   EventSink events;
   SnapshotLink snapshots;
   std::atomic<bool> closed{false};
   std::atomic<bool> uploadScheduled{false};
+  std::atomic<bool> choosing{false};  // a sign-in decider's answer is awaited
 };
 
 }  // namespace velto_local

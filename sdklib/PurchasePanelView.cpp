@@ -1,71 +1,34 @@
 #include "sdklib/PurchasePanelView.h"
 
-#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "sdklib/PanelWidgets.h"
 
 namespace velto_local {
 
 namespace {
 
-using engine::Color;
 using engine::GameObject;
-using engine::Vec2;
+using W = PanelWidgets;
 
-const Color Ink{0.12f, 0.12f, 0.12f, 1};
-
-struct Placement {
-  Vec2 anchorMin;
-  Vec2 anchorMax;
-  Vec2 sizeDelta;
-  Vec2 position;
-};
-
-GameObject* Element(const char* name, GameObject* parent, const Placement& at) {
-  GameObject* object = GameObject::CreateUI(name, parent);
-  engine::RectTransform& rect = *object->rectTransform();
-  rect.SetAnchors(at.anchorMin, at.anchorMax);
-  rect.SetSizeDelta(at.sizeDelta);
-  rect.SetAnchoredPosition(at.position);
-  return object;
-}
-
-void Fill(GameObject* object, Color color) { object->AddComponent<engine::Image>()->SetColor(color); }
-
-engine::Text* Label(GameObject* object, std::string text, int size, Color color) {
-  auto* label = object->AddComponent<engine::Text>();
-  label->SetText(std::move(text));
-  label->SetFontSize(size);
-  label->SetColor(color);
-  label->SetAlignment(engine::TextAnchor::MiddleCenter);
-  label->SetRaycastTarget(false);
-  return label;
-}
-
-void AddButton(const char* name, GameObject* card, Color color, float x, const char* text, Color textColor,
-               std::function<void()> clicked) {
-  GameObject* object = Element(name, card, {{0.5f, 0}, {0.5f, 0}, {340, 120}, {x, 110}});
-  Fill(object, color);
-  object->AddComponent<engine::Button>()->OnClick().AddListener(std::move(clicked));
-  Label(Element("Text", object, {{0, 0}, {1, 1}, {0, 0}, {0, 0}}), text, 44, textColor);
+void AddButton(const char* name, GameObject* card, engine::Color color, float x, const char* text,
+               engine::Color textColor, std::function<void()> clicked) {
+  W::Button(name, card, {{0.5f, 0}, {0.5f, 0}, {340, 120}, {x, 110}}, color, text, textColor, std::move(clicked));
 }
 
 }  // namespace
 
 void PurchasePanelView::Build(GameObject& root) {
-  GameObject* panel = Element("Panel", &root, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
-  Fill(Element("Mask", panel, {{0, 0}, {1, 1}, {0, 0}, {0, 0}}), {0, 0, 0, 0.6f});
-  GameObject* box = Element("Card", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 560}, {0, 0}});
-  Fill(box, {0.97f, 0.98f, 1, 1});
-  Label(Element("Title", box, {{0, 1}, {1, 1}, {-80, 90}, {0, -80}}), "Confirm purchase", 52, Ink);
-  body = Label(Element("Body", box, {{0, 0}, {1, 1}, {-120, -300}, {0, 20}}), "", 40, {0.3f, 0.3f, 0.3f, 1});
+  GameObject* panel = W::Element("Panel", &root, W::Stretched);
+  W::Fill(W::Element("Mask", panel, W::Stretched), W::MaskColor);
+  GameObject* box = W::Element("Card", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 560}, {0, 0}});
+  W::Fill(box, W::CardColor);
+  W::Label(W::Element("Title", box, {{0, 1}, {1, 1}, {-80, 90}, {0, -80}}), "Confirm purchase", 52, W::Ink);
+  body = W::Label(W::Element("Body", box, {{0, 0}, {1, 1}, {-120, -300}, {0, 20}}), "", 40, {0.3f, 0.3f, 0.3f, 1});
   AddButton("Button_Pay", box, {0.1f, 0.6f, 0.3f, 1}, -190, "Pay", {1, 1, 1, 1}, [this] { Answer(true); });
-  AddButton("Button_Cancel", box, {0.86f, 0.87f, 0.89f, 1}, 190, "Cancel", Ink, [this] { Answer(false); });
+  AddButton("Button_Cancel", box, {0.86f, 0.87f, 0.89f, 1}, 190, "Cancel", W::Ink, [this] { Answer(false); });
   card = panel;
   panel->SetActive(false);
 }

@@ -5,6 +5,9 @@
 #include <map>
 #include <optional>
 
+#include "engine/core/GameObject.h"
+#include "sdklib/AccountChooser.h"
+#include "sdklib/AccountChooserView.h"
 #include "sdklib/LocalSdk.h"
 #include "sdklib/SdkControls.h"
 
@@ -81,6 +84,64 @@ Json Restart(const Words& words) {
   return Ok({{"restartAllowed", allowed}});
 }
 
+// The window's chooser when the library has one; else (headless) a chooser panel installed for the rest of the
+// run, so that later sign-ins after a sign-out ask it too.
+std::shared_ptr<AccountChooser> ChooserOf(LocalSdk& sdk) {
+  auto chooser = std::dynamic_pointer_cast<AccountChooser>(sdk.CurrentSignInDecider());
+  if (!chooser) {
+    chooser = AccountChooser::Create();
+    sdk.SetSignInDecider(chooser);
+  }
+  return chooser;
+}
+
+AccountChooserView* ShowingChooser() {
+  for (auto* view : engine::GameObject::FindObjectsOfType<AccountChooserView>(true)) {
+    if (view->IsShowing()) return view;
+  }
+  return nullptr;
+}
+
+Json ChooserShow() {
+  const auto sdk = LocalSdk::Active();
+  if (!sdk) return Fail("the local sdk is not running");
+  Json offered = Json::array();
+  try {
+    for (const auto& account : sdk->KnownAccounts()) offered.push_back({{"id", account.id}, {"label", account.label}});
+    if (!sdk->OfferAccounts(ChooserOf(*sdk))) return Fail("no account is known yet");
+  } catch (const std::exception& error) {
+    return Fail(std::string("cannot offer the accounts: ") + error.what());
+  }
+  return Ok({{"offered", offered}});
+}
+
+Json ChooserAnswer(const Words& words) {
+  AccountChooserView* view = ShowingChooser();
+  if (!view) return Fail("no account chooser is showing (it appears a frame after it is asked)");
+  const auto offered = view->Offered();
+  if (words[1] == "guest") {
+    view->NewGuest();
+    return Ok({{"newGuest", true}});
+  }
+  if (words[1] == "close") {
+    view->Close();
+    return Ok({{"account", offered.front().id}});
+  }
+  const auto n = words.size() == 3 ? WholeNumber(words[2], 1, static_cast<int>(offered.size())) : std::nullopt;
+  if (!n) return Fail("sdk chooser pick needs an account number from 1 to " + std::to_string(offered.size()));
+  const std::size_t index = static_cast<std::size_t>(*n - 1);
+  view->Pick(index);
+  return Ok({{"account", offered[index].id}});
+}
+
+Json Chooser(const Words& words) {
+  const bool known = words.size() >= 2 && (words[1] == "show" || words[1] == "pick" || words[1] == "guest" ||
+                                          words[1] == "close");
+  const bool arity = known && words.size() == (words[1] == "pick" ? 3u : 2u);
+  if (!arity) return Fail("sdk chooser needs show, pick N, guest or close");
+  return words[1] == "show" ? ChooserShow() : ChooserAnswer(words);
+}
+
 Json State(const Words& words) {
   if (words.size() != 1) return Fail("sdk state takes no arguments");
   const auto sdk = LocalSdk::Active();
@@ -92,6 +153,7 @@ Json State(const Words& words) {
 Json SdkConsoleCommands::Run(const Words& words) {
   static const std::map<std::string, std::function<Json(const Words&)>, std::less<>> commands{
       {"account", Account},
+      {"chooser", Chooser},
       {"purchase", Purchase},
       {"latency", [](const Words& w) { return Latency(w, &SdkControls::Overrides::latencyMs, "latencyMs"); }},
       {"redeem-latency",
@@ -101,7 +163,7 @@ Json SdkConsoleCommands::Run(const Words& words) {
       {"restart", Restart},
       {"state", State},
   };
-  if (words.empty()) return Fail("sdk needs a subcommand: account, purchase, latency, redeem-latency, "
+  if (words.empty()) return Fail("sdk needs a subcommand: account, chooser, purchase, latency, redeem-latency, "
                                  "catalog-status, signout, restart, state");
   const auto command = commands.find(words[0]);
   if (command == commands.end()) return Fail("unknown sdk subcommand: " + words[0]);

@@ -8,6 +8,7 @@ namespace velto_local {
 
 // The automation console's "sdk" commands, which steer the local SDK:
 //   sdk account ID                         switch the signed-in account
+//   sdk chooser show|pick N|guest|close    offer the known accounts on the built-in chooser / answer it
 //   sdk purchase approve|cancel|pending|fail   outcome of the next purchases
 //   sdk latency MS / sdk redeem-latency MS  reply latency of store and billing / of gift codes
 //   sdk catalog-status HTTP|timeout         status of the next catalog replies (200 restores; timeout: none)
