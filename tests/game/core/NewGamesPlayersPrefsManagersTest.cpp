@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/LogCapture.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PreferenceStore.h"
@@ -141,6 +144,68 @@ TEST_F(PrefsTest, ApplyRawJsonReplacesTheWholeDocumentOrChangesNothing) {
   EXPECT_TRUE(prefs.ApplyRawJsonData(R"({"PlayerToken":44})"));
   EXPECT_EQ(Stored(), R"({"PlayerToken":44})");
   EXPECT_EQ(prefs.GetIntData(Prefs::FirstLogin), 0);
+}
+
+// Store faults for one stretch of a test: `fails` says which file operations fail.
+class Faults {
+ public:
+  using Step = engine::PreferenceStore::StorageStep;
+  explicit Faults(std::function<bool(Step)> fails) {
+    engine::PreferenceStore::SetStorageFaultPlan([fails = std::move(fails)](Step step) {
+      return fails(step) ? engine::PreferenceStore::StorageFault::IoError : engine::PreferenceStore::StorageFault::None;
+    });
+  }
+  ~Faults() { engine::PreferenceStore::SetStorageFaultPlan(nullptr); }
+  Faults(const Faults&) = delete;
+  Faults& operator=(const Faults&) = delete;
+};
+
+TEST_F(PrefsTest, AGameWriteTheStoreRefusesIsLoggedKeptInMemoryAndStoredWithTheNextWrite) {
+  Prefs& prefs = Loaded();
+  {
+    Faults disk([](Faults::Step) { return true; });
+    prefs.SaveData(Prefs::PlayerScore, 120);
+    prefs.DelectData(Prefs::SoundOpen);
+  }
+  EXPECT_EQ(Stored(), Defaults);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "storing the save document failed after writing \"PlayerScore\""));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "storing the save document failed after deleting \"SoundOpen\""));
+  EXPECT_EQ(prefs.GetIntData(Prefs::PlayerScore), 120) << "the game reads back what it wrote";
+  EXPECT_EQ(prefs.GetIntData(Prefs::SoundOpen), 0);
+
+  prefs.SaveData(Prefs::PlayerExp, 4);
+  EXPECT_EQ(Stored(), R"({"FirstLogin":1,"PlayerCode":"","MusicOpen":1,"ShockOpen":1,"PlayerSkin":1,)"
+                      R"("PlayerScore":120,"PlayerExp":4})");
+}
+
+TEST_F(PrefsTest, AReplacementThatDoesNotReachTheDiskIsUndone) {
+  Prefs& prefs = Loaded();
+  const Json replacement = Json::parse(R"({"PlayerToken":9})");
+  {
+    Faults syncs([](Faults::Step step) { return step == Faults::Step::Sync; });
+    EXPECT_FALSE(prefs.ApplyJsonData(replacement));
+  }
+  EXPECT_EQ(Stored(), Defaults);
+  EXPECT_EQ(prefs.GetRawJsonData(), Defaults);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be flushed to disk; the previous document is put back"));
+
+  {
+    // Once a sync has failed no write commits either: the previous document can come back in memory only,
+    // and the next game write stores it.
+    bool synced = false;
+    Faults disk([&synced](Faults::Step step) { return (synced = synced || step == Faults::Step::Sync); });
+    EXPECT_FALSE(prefs.ApplyJsonData(replacement));
+  }
+  EXPECT_EQ(prefs.GetRawJsonData(), Defaults);
+  EXPECT_EQ(Stored(), R"({"PlayerToken":9})");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "the store keeps the replacement until the next write"));
+  prefs.SaveData(Prefs::PlayerExp, 1);
+  EXPECT_EQ(Stored(), R"({"FirstLogin":1,"PlayerCode":"","SoundOpen":1,"MusicOpen":1,"ShockOpen":1,)"
+                      R"("PlayerSkin":1,"PlayerExp":1})");
+
+  EXPECT_FALSE(prefs.ApplyJsonData(Json::array()));
+  EXPECT_TRUE(prefs.ApplyJsonData(replacement));
+  EXPECT_EQ(Stored(), R"({"PlayerToken":9})");
 }
 
 TEST_F(PrefsTest, AnAccountSwitchResetsMemoryOnly) {

@@ -6,9 +6,11 @@
 #include <iostream>
 #include <string>
 
+#include "engine/core/LogCapture.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "online/binding/InvalidOperationException.h"
+#include "online/host/VeltoSdkGiftCodeService.h"
 #include "online/host/VeltoSdkPurchaseService.h"
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkWallet.h"
@@ -94,6 +96,19 @@ class BrokenDisk {
   BrokenDisk& operator=(const BrokenDisk&) = delete;
 };
 
+// Writes commit but nothing reaches the disk: every sync fails while it lives.
+class FailingSyncs {
+ public:
+  explicit FailingSyncs(Fault fault) {
+    PreferenceStore::SetStorageFaultPlan([fault](PreferenceStore::StorageStep step) {
+      return step == PreferenceStore::StorageStep::Sync ? fault : Fault::None;
+    });
+  }
+  ~FailingSyncs() { PreferenceStore::SetStorageFaultPlan(nullptr); }
+  FailingSyncs(const FailingSyncs&) = delete;
+  FailingSyncs& operator=(const FailingSyncs&) = delete;
+};
+
 struct Setting {
   Fault fault;
   bool gameLoaded;  // writes go through the game's player data store, or straight into the store
@@ -173,6 +188,27 @@ TEST_P(StorageFaultTest, AGrantHitAtAnyFileOperationReportsExactlyWhatWasStored)
   std::cout << "[ grant faults ] " << step - 2 << " file operations swept\n";
 }
 
+TEST_P(StorageFaultTest, AGrantThatDoesNotReachTheDiskFailsAndLeavesThePreviousDocument) {
+  int granted = 0;
+  VeltoSdkWallet::CurrencyGranted.Subscribe([&](std::int64_t) { ++granted; });
+  const std::string before = Stored();
+  const std::string loaded = VeltoSdkSaveData::ReadRawJson();
+  std::string error;
+  {
+    FailingSyncs syncs(GetParam().fault);
+    EXPECT_FALSE(Grant("tx-new", &error));
+  }
+  EXPECT_EQ(error, "save_write_failed");
+  EXPECT_EQ(Stored(), before) << "the committed grant was put back";
+  EXPECT_EQ(VeltoSdkSaveData::ReadRawJson(), loaded);
+  EXPECT_FALSE(VeltoSdkWallet::IsTransactionProcessed("tx-new"));
+  EXPECT_EQ(granted, 0);
+
+  EXPECT_TRUE(Grant("tx-new"));
+  EXPECT_EQ(Balance(), 107);
+  EXPECT_EQ(granted, 1);
+}
+
 TEST_P(StorageFaultTest, APurchaseWhoseIntentCannotBeStoredIsNotStarted) {
   VeltoSdkPurchaseService::Initialize();
   VeltoSdkStoreEntry entry;
@@ -197,6 +233,56 @@ INSTANTIATE_TEST_SUITE_P(Faults, StorageFaultTest,
                          [](const auto& info) {
                            return std::string(info.param.fault == Fault::DiskFull ? "DiskFull" : "IoError") +
                                   (info.param.gameLoaded ? "ThroughTheGame" : "BeforeTheGameLoads");
+                         });
+
+// The services on top of a grant whose flush fails, with the game's data loaded as they require.
+class UnflushedGrantTest : public StorageFaultTest {};
+
+TEST_P(UnflushedGrantTest, APurchaseIsNotFinishedAsHandledAndItsRedeliveryGrantsOnce) {
+  VeltoSdkPurchaseService::Initialize();
+  const std::string verified =
+      R"({"transactionKey":"tx-buy","productId":"gems","rewardJson":"","clientPurchaseId":"cp-1"})";
+  {
+    FailingSyncs syncs(GetParam().fault);
+    Deliver("PurchaseVerified", verified);
+  }
+  EXPECT_EQ(Balance(), 100);
+  ASSERT_EQ(platform->purchasesFinished.size(), 1u);
+  EXPECT_EQ(platform->purchasesFinished[0], std::make_pair(std::string("tx-buy"), false));
+  ASSERT_EQ(Reports("host_purchase_result").size(), 1u);
+  EXPECT_NE(Reports("host_purchase_result")[0].find(
+                R"("actor":"apply_failed","result":"failed","error_code":"save_write_failed")"),
+            std::string::npos)
+      << Reports("host_purchase_result")[0];
+
+  Deliver("PurchaseVerified", verified);
+  EXPECT_EQ(Balance(), 150);
+  EXPECT_EQ(platform->purchasesFinished.back(), std::make_pair(std::string("tx-buy"), true));
+  Deliver("PurchaseVerified", verified);
+  EXPECT_EQ(Balance(), 150);
+}
+
+TEST_P(UnflushedGrantTest, AGiftReceiptStaysPendingUntilARecoveryGrantsIt) {
+  VeltoSdkGiftCodeService::AttachRunner(runner);
+  VeltoSdkGiftCodeService::Initialize();
+  {
+    FailingSyncs syncs(GetParam().fault);
+    VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  }
+  EXPECT_EQ(Balance(), 100);
+  EXPECT_EQ(VeltoSdkWallet::ListPendingRedeemReceipts().size(), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "error=save_write_failed"));
+
+  VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  EXPECT_EQ(Balance(), 110);
+  EXPECT_TRUE(VeltoSdkWallet::ListPendingRedeemReceipts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnflushedGrantTest,
+                         ::testing::Values(Setting{Fault::DiskFull, true}, Setting{Fault::IoError, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.fault == Fault::DiskFull ? "DiskFull" : "IoError");
                          });
 
 }  // namespace

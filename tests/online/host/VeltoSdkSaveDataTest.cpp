@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "engine/platform/PreferenceStore.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
@@ -112,6 +113,55 @@ TEST_F(SaveDataStore, WriteThroughTheLoadedStoreReplacesItsDocumentWithoutALocal
   // An ordinary game write is still reported.
   NewGamesPlayersPrefsManagers::Instance().SaveData("PlayerScore", 3);
   EXPECT_EQ(sdk->Count("markCloudDirty(business_write)"), 1);
+}
+
+TEST_F(SaveDataStore, ReadRootTellsAMissingDocumentFromAnUnreadableOne) {
+  bool unreadable = true;
+  EXPECT_FALSE(Save::ReadRoot(&unreadable).has_value());
+  EXPECT_FALSE(unreadable);
+  Store("[1]");
+  EXPECT_FALSE(Save::ReadRoot(&unreadable).has_value());
+  EXPECT_TRUE(unreadable);
+  Store(R"({"PlayerToken":5,"Extra":[1]})");
+  EXPECT_EQ(Save::ReadRoot(&unreadable), Json::parse(R"({"PlayerToken":5,"Extra":[1]})"));
+  EXPECT_FALSE(unreadable);
+
+  LoadGameStore();
+  std::optional<Json> loaded = Save::ReadRoot();
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(Save::Serialize(*loaded), NewGamesPlayersPrefsManagers::Instance().GetRawJsonData());
+  (*loaded)["PlayerToken"] = 6;  // a copy: the loaded document changes only through a write
+  EXPECT_EQ(NewGamesPlayersPrefsManagers::Instance().GetIntData("PlayerToken"), 5);
+}
+
+// Commits work but syncs fail, so a flush fails.
+struct FailingSyncs {
+  FailingSyncs() {
+    engine::PreferenceStore::SetStorageFaultPlan([](engine::PreferenceStore::StorageStep step) {
+      return step == engine::PreferenceStore::StorageStep::Sync ? engine::PreferenceStore::StorageFault::IoError
+                                                                 : engine::PreferenceStore::StorageFault::None;
+    });
+  }
+  ~FailingSyncs() { engine::PreferenceStore::SetStorageFaultPlan(nullptr); }
+};
+
+TEST_F(SaveDataStore, WriteRootIsAFailureWhenItsFlushFailsAndThePreviousDocumentStays) {
+  for (const bool gameLoaded : {false, true}) {
+    SCOPED_TRACE(gameLoaded ? "through the loaded store" : "straight into the preference store");
+    Store(R"({"PlayerToken":5})");
+    if (gameLoaded) LoadGameStore();
+    const std::string before = Save::ReadRawJson();
+    {
+      FailingSyncs syncs;
+      EXPECT_FALSE(Save::WriteRoot(Json::parse(R"({"PlayerToken":6})"), true));
+      EXPECT_FALSE(Save::WriteRawJson(R"({"PlayerToken":7})", true));
+    }
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(Save::ReadRawJson(), before);
+    EXPECT_FALSE(Save::WriteRoot(Json::array(), true));
+    ASSERT_TRUE(Save::WriteRoot(Json::parse(R"({"PlayerToken":8})"), true));
+    EXPECT_EQ(Stored(), R"({"PlayerToken":8})");
+  }
 }
 
 TEST_F(SaveDataStore, ClearAllAccountDataDeletesTheStoredDocumentOnly) {
