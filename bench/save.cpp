@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +181,10 @@ class RawTable {
     if (sqlite3_step(upsert) != SQLITE_DONE) std::abort();
     sqlite3_reset(upsert);
   }
+  // Copies the journal into the database file and syncs both, as the store's flush does.
+  void Checkpoint() {
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) std::abort();
+  }
 
  private:
   sqlite3* db = nullptr;
@@ -255,20 +260,30 @@ void Floor_DumpAndUpsert(benchmark::State& state) {
 }
 
 // The least a grant can do when the game holds the document as a tree: copy it, append the key to the
-// processed ledger (keeping 500), raise the balance, dump it and upsert it.
-void Floor_GrantOnTree(benchmark::State& state) {
-  Folder folder;
+// processed ledger (keeping 500), raise the balance, dump it and upsert it; `durable` adds the checkpoint
+// that a grant needs before its order may be finished.
+void GrantOnTree(benchmark::State& state, Medium medium, bool durable, const std::string& name) {
+  Folder folder(medium);
   RawTable table(folder.path / "raw.db");
   Json document = SaveDocument();
-  Measure(state, "grant floor", [&](int i) {
+  Measure(state, name, [&](int i) {
     Json copy = document;
     Json& processed = copy["SdkProcessedTx"];
     processed.push_back("vt_tx_bench" + std::to_string(i));
     processed.erase(processed.begin());
     copy["PlayerToken"] = copy["PlayerToken"].get<std::int64_t>() + 5;
     table.Upsert(Dump(copy));
+    if (durable) table.Checkpoint();
     document = std::move(copy);
   });
+}
+
+void Floor_GrantOnTree(benchmark::State& state) { GrantOnTree(state, Medium::Disk, false, "grant floor"); }
+void Floor_DurableGrantOnTree(benchmark::State& state) {
+  GrantOnTree(state, Medium::Disk, true, "durable grant floor");
+}
+void Floor_DurableGrantOnTreeInMemory(benchmark::State& state) {
+  GrantOnTree(state, Medium::Memory, true, "durable grant floor in memory");
 }
 
 // What making one written document durable costs on this disk: an fsync of a file that just grew by it.
@@ -364,6 +379,8 @@ BENCHMARK(Floor_Parse)->Iterations(Writes);
 BENCHMARK(Floor_Upsert)->Iterations(Writes);
 BENCHMARK(Floor_DumpAndUpsert)->Iterations(Writes);
 BENCHMARK(Floor_GrantOnTree)->Iterations(Writes);
+BENCHMARK(Floor_DurableGrantOnTree)->Iterations(1000);
+BENCHMARK(Floor_DurableGrantOnTreeInMemory)->Iterations(2000);
 BENCHMARK(Floor_Fsync)->Iterations(200);
 BENCHMARK(SaveData_WriteThrough)->Iterations(Writes);
 BENCHMARK(SaveData_WriteThroughInBursts)->Iterations(Writes);
@@ -410,6 +427,12 @@ void ReportGoals() {
   if (has("grant in memory") && has("write-through in memory")) {
     Goal("grant in memory median", summaries["grant in memory"].median,
          2.5 * summaries["write-through in memory"].median, "2.5 x write-through in memory");
+  }
+  for (const auto& [grant, floor] : {std::pair{"grant", "durable grant floor"},
+                                     std::pair{"grant in memory", "durable grant floor in memory"}}) {
+    if (!has(grant) || !has(floor)) continue;
+    std::printf("%-44s %9.1f us  floor %9.1f us  (%.2f x its durable floor)\n", grant, summaries[grant].median,
+                summaries[floor].median, summaries[grant].median / summaries[floor].median);
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <array>
+#include <cstddef>
 #include <limits>
+#include <memory_resource>
 #include <unordered_set>
 #include <utility>
 
@@ -67,7 +70,10 @@ bool HoldsProcessed(const Json& root, const std::string& key) {
 // is already so (what the wallet writes) is left untouched.
 void KeepFirstKeys(Json& list) {
   std::vector<bool> keep(list.size());
-  std::unordered_set<std::string_view> seen;
+  // A full ledger's set fits in the buffer, so the set costs no allocation per key.
+  std::array<std::byte, 32 * 1024> buffer;
+  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+  std::pmr::unordered_set<std::string_view> seen(&arena);
   seen.reserve(list.size());
   bool dropped = false;
   for (std::size_t i = 0; i < list.size(); ++i) {
