@@ -141,17 +141,17 @@ def card_sprite(label):
     return img
 
 
-def number_sprites(highest):
-    """(name, image) of every tile, highlight and card, in sheet order."""
-    out = []
-    for n in range(1, highest + 1):
-        out.append(("Num_%02d" % n, number_tile(n)))
-    for n in range(1, highest + 1):
-        out.append(("NumHighlight_%02d" % n, highlight_overlay(n)))
-    for label in ("+1", "+2", "-1", "-2"):
-        out.append(("Num_" + label, card_sprite(label)))
-    return out
-
+def number_pages(highest, per_page):
+    """Pages of (name, image): each ten's tiles and highlights together, the hand cards on the first page
+    (they are always in play)."""
+    pages = []
+    for first in range(1, highest + 1, per_page):
+        numbers = range(first, min(first + per_page, highest + 1))
+        page = [("Num_%02d" % n, number_tile(n)) for n in numbers]
+        page += [("NumHighlight_%02d" % n, highlight_overlay(n)) for n in numbers]
+        pages.append(page)
+    pages[0] += [("Num_" + label, card_sprite(label)) for label in CARD_COLOURS]
+    return pages
 
 
 def letter_tile(text, colour):

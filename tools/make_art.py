@@ -10,11 +10,14 @@ Output: PNG files, each with a JSON index of the same stem beside it:
     {"sprites": [{"name": ..., "rect": [x, y, w, h], "pivot": [px, py], "border": [l, b, r, t],
                   "pixelsPerUnit": 100}, ...]}
 rect is in pixels with the origin at the top-left of the PNG; border is the nine-slice inset in pixels
-(left, bottom, right, top), all zero for sprites that are not sliced. The number sheet holds many sprites;
+(left, bottom, right, top), all zero for sprites that are not sliced. The number sheet is split into pages
+of one ten each (so that a game decodes only the tens in play), named by an index without image:
+    {"pages": ["Tile_Number_1", ...]}
 every other file holds one sprite named after the file. The output is checked before the script ends
 (names, rects, borders, colour spacing, size budget, the sprite paths named in docs/art.md).
 """
 import json
+import math
 import os
 import re
 import shutil
@@ -37,7 +40,8 @@ DOC = os.path.join(ROOT, "docs", "art.md")
 
 HIGHEST_NUMBER = 99  # every two-digit cell number has its tile
 CARD_LABELS = ("+1", "+2", "-1", "-2")
-SHEET_COLUMNS = 16
+NUMBERS_PER_PAGE = 10  # tiles and highlights of one ten share a page of the number sheet
+NUMBER_SHEET = "Box/Tile_Number"
 SHEET_PADDING = 2  # transparent pixels between sheet cells, so filtering never bleeds a neighbour in
 ART_BUDGET = 3_000_000  # bytes of all sprite files together
 MIN_NEIGHBOUR_DELTA_E = 25.0
@@ -68,21 +72,35 @@ def save_png(img, path):
 
 
 def write_sheet(out, rel, sprites):
-    """Packs equal-sized sprites on a grid."""
+    """Packs equal-sized sprites on a grid about as wide as it is tall."""
     w, h = sprites[0][1].size
     cw, ch = w + SHEET_PADDING, h + SHEET_PADDING
-    rows = (len(sprites) + SHEET_COLUMNS - 1) // SHEET_COLUMNS
-    sheet = Image.new("RGBA", (SHEET_COLUMNS * cw, rows * ch), (0, 0, 0, 0))
+    columns = math.ceil(math.sqrt(len(sprites)))
+    rows = (len(sprites) + columns - 1) // columns
+    sheet = Image.new("RGBA", (columns * cw, rows * ch), (0, 0, 0, 0))
     entries = []
     for i, (name, img) in enumerate(sprites):
         assert img.size == (w, h), name
-        x, y = (i % SHEET_COLUMNS) * cw, (i // SHEET_COLUMNS) * ch
+        x, y = (i % columns) * cw, (i // columns) * ch
         sheet.alpha_composite(img, (x, y))
         entries.append(sprite_entry(name, x, y, img))
     stem = os.path.join(out, rel)
     os.makedirs(os.path.dirname(stem), exist_ok=True)
     save_png(sheet, stem + ".png")
     write_index(stem, entries)
+
+
+def page_names(count):
+    return ["%s_%d" % (os.path.basename(NUMBER_SHEET), i) for i in range(1, count + 1)]
+
+
+def write_number_sheet(out):
+    pages = art_tiles.number_pages(HIGHEST_NUMBER, NUMBERS_PER_PAGE)
+    names = page_names(len(pages))
+    for name, sprites in zip(names, pages):
+        write_sheet(out, os.path.join(os.path.dirname(NUMBER_SHEET), name), sprites)
+    with open(os.path.join(out, NUMBER_SHEET + ".json"), "w", encoding="utf-8") as f:
+        f.write(json.dumps({"pages": names}) + "\n")
 
 
 def write_single(out, rel, img, border=(0, 0, 0, 0)):
@@ -143,7 +161,7 @@ def ui_sprites():
 def generate(out_root):
     out = os.path.join(out_root, SPRITES)
     shutil.rmtree(out, ignore_errors=True)  # so that a sprite dropped from the generator leaves no file
-    write_sheet(out, "Box/Tile_Number", art_tiles.number_sprites(HIGHEST_NUMBER))
+    write_number_sheet(out)
     for rel, img, border in ui_sprites():
         write_single(out, rel, img, border)
 
@@ -171,10 +189,21 @@ def check_index(png_path):
 
 
 def check_number_sheet(out):
-    names = check_index(os.path.join(out, SPRITES, "Box/Tile_Number.png"))
+    with open(os.path.join(out, SPRITES, NUMBER_SHEET + ".json"), encoding="utf-8") as f:
+        pages = json.load(f)["pages"]
+    assert not os.path.exists(os.path.join(out, SPRITES, NUMBER_SHEET + ".png")), "the number sheet has an image"
+    folder = os.path.join(out, SPRITES, os.path.dirname(NUMBER_SHEET))
+    names = []
+    for page in pages:
+        names += check_index(os.path.join(folder, page + ".png"))
     want = (["Num_%02d" % n for n in range(1, HIGHEST_NUMBER + 1)] +
             ["NumHighlight_%02d" % n for n in range(1, HIGHEST_NUMBER + 1)] + ["Num_" + c for c in CARD_LABELS])
-    assert names == want, "number sheet does not hold exactly the tiles, highlights and cards"
+    assert sorted(names) == sorted(want), "number sheet does not hold exactly the tiles, highlights and cards"
+    for number in range(1, HIGHEST_NUMBER + 1):
+        page = pages[(number - 1) // NUMBERS_PER_PAGE]
+        with open(os.path.join(folder, page + ".json"), encoding="utf-8") as f:
+            on_page = {e["name"] for e in json.load(f)["sprites"]}
+        assert {"Num_%02d" % number, "NumHighlight_%02d" % number} <= on_page, "%d is not on %s" % (number, page)
 
 
 def check_colour_spacing():
@@ -191,8 +220,9 @@ def check_doc_paths(out):
     with open(DOC, encoding="utf-8") as f:
         text = f.read()
     for rel in re.findall(r"`(Sprites/[A-Za-z0-9_/+-]+)`", text):
-        path = os.path.join(out, "assets/Resources", rel + ".png")
-        assert os.path.exists(path), "docs/art.md names %s, which is not generated" % rel
+        stem = os.path.join(out, "assets/Resources", rel)
+        assert os.path.exists(stem + ".png") or os.path.exists(stem + ".json"), \
+            "docs/art.md names %s, which is not generated" % rel
 
 
 def check_all(out):

@@ -65,26 +65,78 @@ std::string Stem(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-Sheet ReadSheet(std::string_view path) {
-  auto texture = Texture::Load(path);
+std::string Folder(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+Sheet ReadSprites(const Json& index, const std::shared_ptr<Texture>& texture) {
+  if (!index.is_object() || !index.contains("sprites") || !index["sprites"].is_array()) {
+    throw std::runtime_error("the index has no sprite list");
+  }
+  const float sheetPpu = index.contains("pixelsPerUnit") ? Number(index["pixelsPerUnit"], "pixelsPerUnit") : 100.0f;
+  Sheet sheet;
+  for (const auto& entry : index["sprites"]) sheet.push_back(ReadEntry(entry, texture, sheetPpu));
+  return sheet;
+}
+
+// One image with its index (or none: one sprite covering the image). Empty when the image is missing.
+Sheet ReadImageSheet(std::string_view path, Texture::Decode when) {
+  auto texture = Texture::Load(path, when);
   if (!texture) return {};
   const auto index = Resources::LoadJson(path);
   if (!index) {
     return {Sprite::Create(texture, {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())},
                            {0.5f, 0.5f}, 100, {}, Stem(path))};
   }
+  return ReadSprites(*index, texture);
+}
+
+// A sheet split over several images, each with its own index, named beside it: {"pages": ["Name_1", ...]}.
+// The first page is decoded soon; each later one when the page before it is first drawn, so only the
+// pages in play take memory and decoding time, and the next one is ready before it is reached.
+Sheet ReadPagedSheet(std::string_view path, const Json& pages) {
+  if (!pages.is_array() || pages.empty()) throw std::runtime_error("pages is not a list of images");
+  Sheet sheet;
+  std::shared_ptr<Texture> previous;
+  for (const auto& page : pages) {
+    if (!page.is_string()) throw std::runtime_error("a page is not an image path");
+    const std::string pagePath = Folder(path) + page.get<std::string>();
+    const Sheet part = ReadImageSheet(pagePath, previous ? Texture::Decode::OnFirstUse : Texture::Decode::Soon);
+    if (part.empty()) throw std::runtime_error("page " + pagePath + " is missing or empty");
+    const auto& texture = part.front()->GetTexture();
+    if (previous) previous->WarmOnFirstUse(texture);
+    previous = texture;
+    sheet.insert(sheet.end(), part.begin(), part.end());
+  }
+  return sheet;
+}
+
+Sheet ReadSheet(std::string_view path) {
   try {
-    if (!index->is_object() || !index->contains("sprites") || !(*index)["sprites"].is_array()) {
-      throw std::runtime_error("the index has no sprite list");
+    if (!Resources::Resolve(path, {".png"})) {
+      const auto index = Resources::LoadJson(path);
+      if (!index || !index->is_object() || !index->contains("pages")) return {};
+      return ReadPagedSheet(path, (*index)["pages"]);
     }
-    const float sheetPpu =
-        index->contains("pixelsPerUnit") ? Number((*index)["pixelsPerUnit"], "pixelsPerUnit") : 100.0f;
-    Sheet sheet;
-    for (const auto& entry : (*index)["sprites"]) sheet.push_back(ReadEntry(entry, texture, sheetPpu));
-    return sheet;
+    return ReadImageSheet(path, Texture::Decode::Soon);
   } catch (const std::exception& e) {
     Log::Error("[Render] sprite sheet " + std::string(path) + " refused: " + e.what());
     return {};
+  }
+}
+
+void CollectSpritePaths(const Json& node, std::vector<std::string>& out) {
+  if (node.is_array()) {
+    for (const auto& item : node) CollectSpritePaths(item, out);
+  } else if (node.is_object()) {
+    for (const auto& [key, value] : node.items()) {
+      if (key == "sprite" && value.is_string()) {
+        out.push_back(value.get<std::string>());
+      } else {
+        CollectSpritePaths(value, out);
+      }
+    }
   }
 }
 
@@ -116,6 +168,17 @@ std::shared_ptr<Sprite> Sprites::Load(std::string_view path) {
     if (AsciiLower(sprite->Name()) == name) return sprite;
   }
   return nullptr;
+}
+
+int Sprites::WarmTemplateArt(std::string_view templatePath) {
+  // A missing template is reported where it is built; warming it only finds nothing.
+  const auto tree = Resources::LoadJson(templatePath);
+  if (!tree) return 0;
+  std::vector<std::string> paths;
+  CollectSpritePaths(*tree, paths);
+  int found = 0;
+  for (const auto& path : paths) found += Load(path) ? 1 : 0;
+  return found;
 }
 
 void Sprites::ClearCache() { Cache().clear(); }

@@ -34,6 +34,9 @@ void NewDsUIsManagers::LoadSprite() {
     }
     spriteDictionary.emplace(group, std::move(sprites));
   }
+  // The game page is built only when Play is pressed; its art is decoded in the background from now on, so
+  // that the page shows at once and whole.
+  engine::Sprites::WarmTemplateArt(GamePageTemplate);
 }
 
 void NewDsUIsManagers::ClearSpriteDic() {

@@ -15,10 +15,11 @@ class NewDsUIsManagers : public Singletion<NewDsUIsManagers> {
   using SpriteMap = std::map<std::string, std::shared_ptr<engine::Sprite>>;
 
   static constexpr const char* NumberIcon = "NumberIcon";  // the one group
+  static constexpr const char* GamePageTemplate = "Prefabs/UI/UIGameRun";  // its art is warmed with the numbers
 
   NewDsUIsManagers();
 
-  // Loads every group not loaded yet; once per registry until ClearSpriteDic.
+  // Loads every group not loaded yet, and warms the game page's art; once per registry until ClearSpriteDic.
   void LoadSprite();
   void ClearSpriteDic();
   // Null when the group or the name is unknown.

@@ -5,6 +5,8 @@
 #include "engine/core/LogCapture.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Sprites.h"
+#include "engine/render/TextureDecoder.h"
 #include "tests/game/core/GameCoreFixture.h"
 
 namespace {
@@ -43,6 +45,20 @@ TEST_F(NewDsUIsManagersTest, TheNumberSheetHasTheCardsAndEveryCellNumber) {
     EXPECT_TRUE(sheet->contains(NewDsUIsManagers::NumberSpriteName(n))) << n;
     EXPECT_TRUE(sheet->contains(NewDsUIsManagers::NumberHighlightSpriteName(n))) << n;
   }
+}
+
+TEST_F(NewDsUIsManagersTest, LoadingDecodesTheGamePageArtAndOnlyTheFirstTenAhead) {
+  engine::Sprites::ClearCache();
+  Sprites().LoadSprite();
+  engine::TextureDecoder::WaitIdle();
+  for (const char* art : {"Sprites/UI/Background_Game", "Sprites/UI/Board"}) {
+    EXPECT_TRUE(engine::Sprites::Load(art)->GetTexture()->IsDecoded()) << art;
+  }
+  const auto& sheet = *Sprites().BaseTypeGetSpriteDic(NewDsUIsManagers::NumberIcon);
+  for (const char* ready : {"Num_01", "NumHighlight_10", "Num_+1"}) {
+    EXPECT_TRUE(sheet.at(ready)->GetTexture()->IsDecoded()) << ready;
+  }
+  EXPECT_FALSE(sheet.at("Num_35")->GetTexture()->IsDecoded());
 }
 
 TEST_F(NewDsUIsManagersTest, UnknownGroupsAndNamesGiveNoSprite) {

@@ -1,0 +1,181 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/LogCapture.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/Sprites.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureDecoder.h"
+#include "tests/engine/platform/TempDir.h"
+
+namespace engine::testing {
+namespace {
+
+// Every pixel differs from its neighbours and between images, so a partly decoded image cannot pass.
+std::uint32_t Pattern(int seed, int x, int y) {
+  const auto v = static_cast<std::uint32_t>(seed * 7919 + x * 31 + y * 131);
+  return 0xFF000000u | ((v * 2654435761u) & 0x00FFFFFFu);
+}
+
+class TextureDecodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Resources::SetRoot(dir / "Resources");
+    Sprites::ClearCache();
+  }
+  void TearDown() override {
+    TextureDecoder::WaitIdle();
+    Sprites::ClearCache();
+  }
+
+  void WritePng(const std::string& path, int width, int height, int seed) {
+    const auto file = dir / "Resources" / (path + ".png");
+    std::filesystem::create_directories(file.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < width; ++x) row[x] = Pattern(seed, x, y);
+    }
+    ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+    SDL_FreeSurface(s);
+    Resources::Refresh();
+  }
+  void Write(const std::string& path, const std::string& bytes) {
+    dir.Write(std::filesystem::path("Resources") / path, bytes);
+    Resources::Refresh();
+  }
+  // A page of two 4 x 4 sprites named A<n> and B<n>, drawn with pattern n.
+  void WritePage(const std::string& path, int n) {
+    WritePng(path, 8, 4, n);
+    const std::string a = "A" + std::to_string(n), b = "B" + std::to_string(n);
+    Write(path + ".json", R"({"sprites": [{"name": ")" + a + R"(", "rect": [0, 0, 4, 4]}, {"name": ")" + b +
+                              R"(", "rect": [4, 0, 4, 4]}]})");
+  }
+  static bool WholeImage(const Texture& texture, int seed) {
+    for (int y = 0; y < texture.Height(); ++y) {
+      for (int x = 0; x < texture.Width(); ++x) {
+        if (texture.PixelArgb(x, y) != Pattern(seed, x, y)) return false;
+      }
+    }
+    return true;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(TextureDecodeTest, PagedSheetDecodesAPageOnceThePageBeforeItIsDrawn) {
+  for (int n = 1; n <= 3; ++n) WritePage("Sprites/Book_" + std::to_string(n), n);
+  Write("Sprites/Book.json", R"({"pages": ["Book_1", "Book_2", "Book_3"]})");
+
+  const auto sheet = Sprites::LoadAll("Sprites/Book");
+  std::vector<std::string> names;
+  for (const auto& sprite : sheet) names.push_back(sprite->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"A1", "B1", "A2", "B2", "A3", "B3"}));
+  const auto b2 = Sprites::Load("Sprites/Book/b2");
+  ASSERT_TRUE(b2);
+  EXPECT_EQ(b2->PixelRect(), (Rect{4, 0, 4, 4}));
+  const Texture& page1 = *sheet[0]->GetTexture();
+  const Texture& page2 = *b2->GetTexture();
+  const Texture& page3 = *sheet[5]->GetTexture();
+  EXPECT_EQ(page3.Width(), 8);  // known from the header before any decoding
+
+  TextureDecoder::WaitIdle();
+  EXPECT_TRUE(page1.IsDecoded());
+  EXPECT_FALSE(page2.IsDecoded());
+  EXPECT_FALSE(page3.IsDecoded());
+
+  page1.Surface();  // what a draw does: the next page is warmed in the background
+  TextureDecoder::WaitIdle();
+  EXPECT_TRUE(page2.IsDecoded());
+  EXPECT_FALSE(page3.IsDecoded());
+
+  // A page drawn before its turn is decoded there and then, whole.
+  EXPECT_TRUE(WholeImage(page3, 3));
+  EXPECT_TRUE(WholeImage(page2, 2));
+}
+
+TEST_F(TextureDecodeTest, ABookWithABadPageListIsRefusedWhole) {
+  WritePage("Sprites/Page", 1);
+  Write("Sprites/Page_Empty.json", R"({"sprites": []})");
+  WritePng("Sprites/Page_Empty", 4, 4, 1);
+  for (const std::string pages : {R"("Page")", "[]", "[1]", R"(["Page", "Missing"])", R"(["Page", "Page_Empty"])"}) {
+    Sprites::ClearCache();
+    Write("Sprites/Book.json", R"({"pages": )" + pages + "}");
+    LogCapture log;
+    EXPECT_TRUE(Sprites::LoadAll("Sprites/Book").empty()) << pages;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "sprite sheet Sprites/Book refused")) << pages;
+  }
+  // An index with neither image nor pages is no sheet, and nothing to complain about.
+  Write("Sprites/Data.json", R"({"sprites": [{"name": "X", "rect": [0, 0, 1, 1]}]})");
+  LogCapture log;
+  EXPECT_TRUE(Sprites::LoadAll("Sprites/Data").empty());
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(TextureDecodeTest, AskingWhileTheDecoderThreadWorksGivesWholePixels) {
+  constexpr int Count = 12;
+  for (int i = 0; i < Count; ++i) WritePng("Big_" + std::to_string(i), 300, 200, i);
+  std::vector<std::shared_ptr<Texture>> textures;
+  for (int i = 0; i < Count; ++i) textures.push_back(Texture::Load("Big_" + std::to_string(i)));
+  // From the back of the queue: the first few asks find the decoder thread busy elsewhere or on the same one.
+  for (int i = Count - 1; i >= 0; --i) {
+    ASSERT_TRUE(textures[static_cast<std::size_t>(i)]);
+    EXPECT_TRUE(WholeImage(*textures[static_cast<std::size_t>(i)], i)) << i;
+  }
+}
+
+TEST_F(TextureDecodeTest, DamagedImagesHaveAClearOutcome) {
+  std::string header(24, '\0');
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  header.replace(0, 8, signature);
+  header.replace(8, 8, std::string("\0\0\0\x0dIHDR", 8));
+  auto sized = [&](std::uint8_t hi) {  // width and height of hi * 256 + 16
+    std::string h = header;
+    for (int at : {16, 20}) h.replace(static_cast<std::size_t>(at), 4, std::string{'\0', '\0', static_cast<char>(hi), '\x10'});
+    return h;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"Short", signature, "shorter than a PNG header"},
+                        Case{"Jpeg", std::string("\xFF\xD8\xFF\xE0") + std::string(20, 'x'), "not a PNG"},
+                        Case{"Huge", sized(0x7F), "out of range"}}) {
+    Write(std::string(c.name) + ".png", c.bytes);
+    LogCapture log;
+    EXPECT_EQ(Texture::Load(c.name), nullptr) << c.name;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.reason)) << c.name;
+  }
+  // A sound header with a broken body: the size stands, the pixels come out transparent, and it is logged.
+  Write("Broken.png", sized(0) + std::string(64, '\x55'));
+  const auto broken = Texture::Load("Broken", Texture::Decode::OnFirstUse);
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->Width(), 16);
+  LogCapture log;
+  ASSERT_NE(broken->Surface(), nullptr);
+  EXPECT_EQ(broken->Surface()->w, 16);
+  EXPECT_EQ(broken->PixelArgb(3, 3), 0u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot decode image"));
+}
+
+TEST_F(TextureDecodeTest, WarmingATemplateDecodesEverySpriteItNames) {
+  WritePng("Sprites/Back", 16, 16, 1);
+  WritePng("Sprites/Deep", 16, 16, 2);
+  Write("Prefabs/Page.json", R"({"name": "Page", "components": [{"type": "Image", "sprite": "Sprites/Back"}],
+    "children": [{"name": "A", "children": [{"name": "B", "components": [
+      {"type": "Image", "sprite": "Sprites/Deep"}, {"type": "Image", "sprite": "Sprites/Gone"}]}]}]})");
+  EXPECT_EQ(Sprites::WarmTemplateArt("Prefabs/Page"), 2);
+  TextureDecoder::WaitIdle();
+  EXPECT_TRUE(Sprites::Load("Sprites/Back")->GetTexture()->IsDecoded());
+  EXPECT_TRUE(Sprites::Load("Sprites/Deep")->GetTexture()->IsDecoded());
+  EXPECT_EQ(Sprites::WarmTemplateArt("Prefabs/Missing"), 0);
+}
+
+}  // namespace
+}  // namespace engine::testing
