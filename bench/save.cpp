@@ -322,17 +322,20 @@ void SaveData_WriteThroughInMemory(benchmark::State& state) {
   WriteThrough(state, Medium::Memory, 0, "write-through in memory");
 }
 
+// One grant of 5 diamonds under a new transaction key for the document's owner.
+void GrantOnce(int i) {
+  static const Brambly::Sdk::VeltoRewardList diamonds = {{1, 5}};
+  static const std::string account = Brambly::Sdk::VeltoSdkSaveData::GetString(SaveDocument(), "SdkAccountId", "");
+  std::string error;
+  bool already = false;
+  std::int64_t granted = 0;
+  if (!VeltoSdkWallet::ApplyRewards("vt_tx_bench" + std::to_string(i), account, diamonds, error, already, granted))
+    std::abort();
+}
+
 void Grant(benchmark::State& state, Medium medium, const std::string& name) {
   Game game(medium);
-  const Brambly::Sdk::VeltoRewardList diamonds = {{1, 5}};
-  const std::string account = Brambly::Sdk::VeltoSdkSaveData::GetString(SaveDocument(), "SdkAccountId", "");
-  Measure(state, name, [&](int i) {
-    std::string error;
-    bool already = false;
-    std::int64_t granted = 0;
-    if (!VeltoSdkWallet::ApplyRewards("vt_tx_bench" + std::to_string(i), account, diamonds, error, already, granted))
-      std::abort();
-  });
+  Measure(state, name, GrantOnce);
 }
 
 void Grant_ApplyRewards(benchmark::State& state) { Grant(state, Medium::Disk, "grant"); }
@@ -373,7 +376,23 @@ void Paired_WriteThroughAndItsFloor(benchmark::State& state) {
       "paired write-through", [&](int i) { prefs.SaveData(Prefs::GameScore, i); });
 }
 
+// A grant beside a write-through of the same game, one of each in turn: the goal's ratio under one load.
+void PairedGrant(benchmark::State& state, Medium medium, const std::string& suffix) {
+  Game game(medium);
+  Prefs& prefs = Prefs::Instance();
+  Paired(
+      state, "write-through beside grants" + suffix, [&](int i) { prefs.SaveData(Prefs::GameScore, i); },
+      "grant beside write-throughs" + suffix, GrantOnce);
+}
+
+void Paired_GrantAndAWriteThrough(benchmark::State& state) { PairedGrant(state, Medium::Disk, ""); }
+void Paired_GrantAndAWriteThroughInMemory(benchmark::State& state) {
+  PairedGrant(state, Medium::Memory, " in memory");
+}
+
 BENCHMARK(Paired_WriteThroughAndItsFloor)->Iterations(Writes);
+BENCHMARK(Paired_GrantAndAWriteThrough)->Iterations(1000);
+BENCHMARK(Paired_GrantAndAWriteThroughInMemory)->Iterations(2000);
 BENCHMARK(Floor_Dump)->Iterations(Writes);
 BENCHMARK(Floor_Parse)->Iterations(Writes);
 BENCHMARK(Floor_Upsert)->Iterations(Writes);
@@ -427,6 +446,13 @@ void ReportGoals() {
   if (has("grant in memory") && has("write-through in memory")) {
     Goal("grant in memory median", summaries["grant in memory"].median,
          2.5 * summaries["write-through in memory"].median, "2.5 x write-through in memory");
+  }
+  for (const char* suffix : {"", " in memory"}) {
+    const std::string grant = std::string("grant beside write-throughs") + suffix;
+    const std::string write = std::string("write-through beside grants") + suffix;
+    if (!has(grant.c_str()) || !has(write.c_str())) continue;
+    Goal(("grant median, paired" + std::string(suffix)).c_str(), summaries[grant].median,
+         2.5 * summaries[write].median, "2.5 x the write-through beside it");
   }
   for (const auto& [grant, floor] : {std::pair{"grant", "durable grant floor"},
                                      std::pair{"grant in memory", "durable grant floor in memory"}}) {

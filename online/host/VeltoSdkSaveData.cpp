@@ -64,9 +64,11 @@ bool VeltoSdkSaveData::WriteRawJson(std::string_view json, bool persist) {
   return root && WriteRoot(std::move(*root), persist);
 }
 
+const Json* VeltoSdkSaveData::LoadedRoot() { return IsGameManagerReady() ? Manager()->GetJsonData() : nullptr; }
+
 std::optional<Json> VeltoSdkSaveData::ReadRoot(bool* unreadable) {
   if (unreadable) *unreadable = false;
-  if (IsGameManagerReady()) return *Manager()->GetJsonData();
+  if (const Json* loaded = LoadedRoot()) return *loaded;
   const std::string text = engine::PreferenceStore::Instance().GetString(PrefsKey);
   if (text.empty()) return std::nullopt;
   std::optional<Json> root = ParseObject(text);

@@ -35,6 +35,9 @@ class VeltoSdkSaveData {
   // nullopt when there is none yet, or when the stored text is not a JSON object; `unreadable` then tells the
   // two apart.
   static std::optional<Json> ReadRoot(bool* unreadable = nullptr);
+  // The loaded document itself, for reads that change nothing; null when the store is not ready. Valid until
+  // the next write.
+  static const Json* LoadedRoot();
   // Replaces the document with `root`, which must be an object. Through the loaded store when it is ready
   // (which always flushes), else straight into the preference store, flushed when `persist` is set. False when
   // the write did not commit or the flush failed; the previous document is then what is stored (as far as the

@@ -42,6 +42,14 @@ constexpr std::int64_t MaxBalance = 2147483647;
 // The stored document for the operations that do not validate; nullopt when it does not parse.
 std::optional<Json> ReadDocument() { return Save::ReadRoot(); }
 
+// The same for the operations that only look: the loaded document itself (no copy), or the stored one parsed
+// into `parsed`; null when there is none.
+const Json* LookAtDocument(std::optional<Json>& parsed) {
+  if (const Json* loaded = Save::LoadedRoot()) return loaded;
+  parsed = Save::ReadRoot();
+  return parsed ? &*parsed : nullptr;
+}
+
 bool Write(Json&& root) { return Save::WriteRoot(std::move(root), true); }
 
 // The member as an object, created (or replaced when it is not one) on demand.
@@ -51,7 +59,9 @@ Json& ObjectMember(Json& root, const char* key) {
   return member;
 }
 
-Json* Record(Json& root, const char* ledger, const std::string& key) {
+// The record under `key` in a ledger of `root` (a Json or a const Json).
+template <typename Document>
+Document* Record(Document& root, const char* ledger, const std::string& key) {
   const auto map = root.find(ledger);
   if (map == root.end() || !map->is_object()) return nullptr;
   const auto record = map->find(key);
@@ -250,7 +260,8 @@ bool VeltoSdkWallet::ApplyRewards(const std::string& transactionKey, const std::
 
 bool VeltoSdkWallet::IsTransactionProcessed(const std::string& transactionKey) {
   if (transactionKey.empty()) return false;
-  const std::optional<Json> root = ReadDocument();
+  std::optional<Json> parsed;
+  const Json* root = LookAtDocument(parsed);
   return root && HoldsProcessed(*root, transactionKey);
 }
 
@@ -275,7 +286,8 @@ bool VeltoSdkWallet::SavePurchaseIntent(const PurchaseIntent& intent) {
 
 bool VeltoSdkWallet::TryLoadPurchaseIntent(const std::string& clientPurchaseId, PurchaseIntent& intent) {
   if (clientPurchaseId.empty()) return false;
-  std::optional<Json> root = ReadDocument();
+  std::optional<Json> parsed;
+  const Json* root = LookAtDocument(parsed);
   const Json* record = root ? Record(*root, KeyPurchaseIntents, clientPurchaseId) : nullptr;
   if (!record) return false;
   intent.ClientPurchaseId = clientPurchaseId;
@@ -328,7 +340,8 @@ bool VeltoSdkWallet::MarkRedeemReceipt(const std::string& transactionKey, const 
 
 std::vector<VeltoSdkWallet::RedeemReceipt> VeltoSdkWallet::ListPendingRedeemReceipts() {
   std::vector<RedeemReceipt> pending;
-  const std::optional<Json> root = ReadDocument();
+  std::optional<Json> parsed;
+  const Json* root = LookAtDocument(parsed);
   const Json* receipts = root ? Save::GetObject(*root, KeyRedeemReceipts) : nullptr;
   if (!receipts) return pending;
   for (const auto& member : receipts->items()) {

@@ -85,28 +85,18 @@ const Writer Writers[] = {
      true},
 };
 
-// The disk fails every file operation while it lives.
+// The disk fails while it lives: every file operation, or (`syncsOnly`) only the syncs, so writes commit but
+// nothing reaches the disk.
 class BrokenDisk {
  public:
-  explicit BrokenDisk(Fault fault) {
-    PreferenceStore::SetStorageFaultPlan([fault](PreferenceStore::StorageStep) { return fault; });
+  explicit BrokenDisk(Fault fault, bool syncsOnly = false) {
+    PreferenceStore::SetStorageFaultPlan([fault, syncsOnly](PreferenceStore::StorageStep step) {
+      return !syncsOnly || step == PreferenceStore::StorageStep::Sync ? fault : Fault::None;
+    });
   }
   ~BrokenDisk() { PreferenceStore::SetStorageFaultPlan(nullptr); }
   BrokenDisk(const BrokenDisk&) = delete;
   BrokenDisk& operator=(const BrokenDisk&) = delete;
-};
-
-// Writes commit but nothing reaches the disk: every sync fails while it lives.
-class FailingSyncs {
- public:
-  explicit FailingSyncs(Fault fault) {
-    PreferenceStore::SetStorageFaultPlan([fault](PreferenceStore::StorageStep step) {
-      return step == PreferenceStore::StorageStep::Sync ? fault : Fault::None;
-    });
-  }
-  ~FailingSyncs() { PreferenceStore::SetStorageFaultPlan(nullptr); }
-  FailingSyncs(const FailingSyncs&) = delete;
-  FailingSyncs& operator=(const FailingSyncs&) = delete;
 };
 
 struct Setting {
@@ -195,7 +185,7 @@ TEST_P(StorageFaultTest, AGrantThatDoesNotReachTheDiskFailsAndLeavesThePreviousD
   const std::string loaded = VeltoSdkSaveData::ReadRawJson();
   std::string error;
   {
-    FailingSyncs syncs(GetParam().fault);
+    BrokenDisk syncs(GetParam().fault, true);
     EXPECT_FALSE(Grant("tx-new", &error));
   }
   EXPECT_EQ(error, "save_write_failed");
@@ -243,7 +233,7 @@ TEST_P(UnflushedGrantTest, APurchaseIsNotFinishedAsHandledAndItsRedeliveryGrants
   const std::string verified =
       R"({"transactionKey":"tx-buy","productId":"gems","rewardJson":"","clientPurchaseId":"cp-1"})";
   {
-    FailingSyncs syncs(GetParam().fault);
+    BrokenDisk syncs(GetParam().fault, true);
     Deliver("PurchaseVerified", verified);
   }
   EXPECT_EQ(Balance(), 100);
@@ -266,7 +256,7 @@ TEST_P(UnflushedGrantTest, AGiftReceiptStaysPendingUntilARecoveryGrantsIt) {
   VeltoSdkGiftCodeService::AttachRunner(runner);
   VeltoSdkGiftCodeService::Initialize();
   {
-    FailingSyncs syncs(GetParam().fault);
+    BrokenDisk syncs(GetParam().fault, true);
     VeltoSdkGiftCodeService::RecoverPendingReceipts();
   }
   EXPECT_EQ(Balance(), 100);
