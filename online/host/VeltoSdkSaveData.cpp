@@ -61,7 +61,9 @@ std::string VeltoSdkSaveData::ReadRawJson() {
 
 bool VeltoSdkSaveData::WriteRawJson(std::string_view json, bool persist) {
   std::optional<Json> root = ParseObject(json);
-  return root && WriteRoot(std::move(*root), persist);
+  if (!root) return false;
+  // Straight into the preference store the text goes as it was given.
+  return IsGameManagerReady() ? Manager()->ApplyJsonData(std::move(*root)) : StoreText(json, persist);
 }
 
 const Json* VeltoSdkSaveData::LoadedRoot() { return IsGameManagerReady() ? Manager()->GetJsonData() : nullptr; }
@@ -78,10 +80,13 @@ std::optional<Json> VeltoSdkSaveData::ReadRoot(bool* unreadable) {
 
 bool VeltoSdkSaveData::WriteRoot(Json root, bool persist) {
   if (!root.is_object()) return false;
-  if (IsGameManagerReady()) return Manager()->ApplyJsonData(std::move(root));
+  return IsGameManagerReady() ? Manager()->ApplyJsonData(std::move(root)) : StoreText(Serialize(root), persist);
+}
+
+bool VeltoSdkSaveData::StoreText(std::string_view text, bool persist) {
   engine::PreferenceStore& store = engine::PreferenceStore::Instance();
   const std::optional<std::string> previous = persist ? store.Get(PrefsKey) : std::nullopt;
-  if (!store.SetString(PrefsKey, Serialize(root))) return false;
+  if (!store.SetString(PrefsKey, text)) return false;
   if (!persist || FlushStore()) return true;
   // Not on disk, so reported as not written: the previous document goes back. Without one (or when it could
   // not be read) the new one stays, as deleting it could lose the only copy.

@@ -27,8 +27,8 @@ class VeltoSdkSaveData {
 
   // The loaded document when the store has one, else the stored text ("" on a fresh install).
   static std::string ReadRawJson();
-  // WriteRoot of the object that `json` holds; text that is not a JSON object is refused before anything is
-  // touched.
+  // WriteRoot of the object that `json` holds (stored as given while the game has not loaded); text that is
+  // not a JSON object is refused before anything is touched.
   static bool WriteRawJson(std::string_view json, bool persist);
 
   // The document as a tree: a copy of the loaded one when the store has one, else the stored text parsed.
@@ -78,6 +78,10 @@ class VeltoSdkSaveData {
   // store is left as it is.
   static bool ClearAllAccountData();
   static void ClearCachedManager();
+
+ private:
+  // The text under PrefsKey, flushed when `persist` is set; the previous text is put back when the flush fails.
+  static bool StoreText(std::string_view text, bool persist);
 };
 
 }  // namespace Brambly::Sdk
