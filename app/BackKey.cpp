@@ -11,6 +11,8 @@
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewGamesAutomations.h"
 #include "online/host/VeltoSdkHostErrorPanel.h"
+#include "sdklib/AccountChooser.h"
+#include "sdklib/AccountChooserView.h"
 #include "sdklib/PurchasePanel.h"
 #include "sdklib/PurchasePanelView.h"
 
@@ -41,6 +43,14 @@ bool CancelPayment() {
   return true;
 }
 
+// The account chooser answers back by itself (it signs the most recent account in); the page beneath must not
+// act on the same key.
+bool ChooserShowing() {
+  engine::GameObject* chooser = engine::GameObject::FindInScenes(velto_local::AccountChooser::ObjectName);
+  auto* view = chooser ? chooser->GetComponent<velto_local::AccountChooserView>() : nullptr;
+  return view && view->IsShowing();
+}
+
 // Presses the button as a tap would, when a player could tap it now.
 bool PressButton(const std::string& path) {
   std::string error;
@@ -63,7 +73,7 @@ void BackKey::Install() {
 
 std::string BackKey::Press() {
   if (CancelPayment()) return "cancel payment";
-  if (Brambly::Sdk::VeltoSdkHostErrorPanel::IsVisible()) return "";
+  if (ChooserShowing() || Brambly::Sdk::VeltoSdkHostErrorPanel::IsVisible()) return "";
   const auto pages = NewGamesAutomations::ActivePages();
   if (pages.empty()) return "";
   const std::string top = pages.back().get<std::string>();

@@ -30,5 +30,23 @@ TEST_F(AccountChooserFlowTest, AfterALogoutTheChooserSignsTheEarlierAccountBackI
   Close();
 }
 
+// One Escape answers the chooser only: the page beneath it stays.
+TEST_F(AccountChooserFlowTest, EscapeClosesTheChooserAndLeavesThePageBeneath) {
+  Launch();
+  const std::string account = Send("sdk state").value("account", std::string());
+  Send("click NewvsUIsGamesStarts:Anchors_UpLeft/Button_Settings");
+  Send("frames 40");
+  ASSERT_EQ(Send("sdk chooser show")["offered"].size(), 1u);
+  Send("sleep 100");
+  Send("frames 2");
+  ASSERT_TRUE(Shows("Button_NewGuest"));
+  Send("key Escape");
+  Send("frames 40");
+  EXPECT_FALSE(Shows("Button_NewGuest"));
+  EXPECT_TRUE(HasPage(State(), "NewvsUIsGamesSettings"));
+  EXPECT_EQ(Send("sdk state")["account"], account) << "closing signs the most recent account in";
+  Close();
+}
+
 }  // namespace
 }  // namespace numble::testing

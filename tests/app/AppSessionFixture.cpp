@@ -57,4 +57,12 @@ bool AppSessionFixture::HasPage(const Json& state, const std::string& page) {
   return std::find(pages.begin(), pages.end(), Json(page)) != pages.end();
 }
 
+bool AppSessionFixture::Shows(const std::string& suffix) {
+  const Json objects = Send("tree")["objects"];
+  return std::any_of(objects.begin(), objects.end(), [&](const Json& o) {
+    const std::string path = o["path"];
+    return path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+  });
+}
+
 }  // namespace numble::testing

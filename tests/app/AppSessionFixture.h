@@ -39,6 +39,8 @@ class AppSessionFixture : public ::testing::Test {
   Json SaveDocument();
 
   static bool HasPage(const Json& state, const std::string& page);
+  // Whether an active object's path ends with `suffix`, in the console's object tree.
+  bool Shows(const std::string& suffix);
 
   std::string seed = "7";
   engine::testing::TempDir work;

@@ -96,15 +96,8 @@ TEST_F(GameFlowsTest, FirstLaunchTutorialGameRevivesLossResultsAndPlayAgain) {
   // The second loss offers only the 250 revive; declining it ends the game with a record.
   PlayUntil(Revive);
   Send("frames 150");  // the decline button shows after two seconds
-  const Json objects = Send("tree")["objects"];
-  const auto shown = [&](const std::string& suffix) {
-    return std::any_of(objects.begin(), objects.end(), [&](const Json& o) {
-      const std::string path = o["path"];
-      return path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
-    });
-  };
-  EXPECT_FALSE(shown("Button_FirstBuyRes"));
-  EXPECT_TRUE(shown("Button_SecondBuyRes"));
+  EXPECT_FALSE(Shows("Button_FirstBuyRes"));
+  EXPECT_TRUE(Shows("Button_SecondBuyRes"));
   Send("click NewvsUIsGamesResurrections:Static_Image_Bg/Button_Close");
   PlayUntil("NewvUIsGamesNewsRecords", 600);
   PlayUntil("NewvsUIsGamesResults", 1200);
