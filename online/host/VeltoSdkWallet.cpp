@@ -1,9 +1,9 @@
 #include "online/host/VeltoSdkWallet.h"
 
 #include <algorithm>
-#include <exception>
 #include <array>
 #include <cstddef>
+#include <exception>
 #include <limits>
 #include <memory_resource>
 #include <unordered_set>

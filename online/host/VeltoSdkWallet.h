@@ -63,7 +63,8 @@ class VeltoSdkWallet {
   static inline engine::Event<std::int64_t> CurrencyGranted;  // diamonds added
 
   // The grant. Errors: "missing_transaction_key", "missing_account", "empty_reward", "corrupt_save",
-  // "reward_out_of_range", "reward_overflow", "save_write_failed"; on any of them nothing is written.
+  // "reward_out_of_range", "reward_overflow", "save_write_failed" (the write did not commit or did not reach
+  // the disk); on any of them the document stays as it was.
   static bool ApplyRewards(const std::string& transactionKey, const std::string& accountId,
                            const VeltoRewardList& items, std::string& error, bool& alreadyProcessed,
                            std::int64_t& grantedAmount);
