@@ -88,6 +88,75 @@ std::optional<AxisQuad> AsAxisQuad(const Vertex* v) {
   return q;
 }
 
+// Textures in the target's channel order blend through SDL's fast paths; any other order goes through
+// its per-pixel format conversion.
+std::uint32_t TextureFormatFor(std::uint32_t targetFormat) {
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_PixelFormatEnumToMasks(targetFormat, &bpp, &r, &g, &b, &a) && bpp == 32 && r == 0x00FF0000u) {
+    return SDL_PIXELFORMAT_ARGB8888;
+  }
+  return SDL_PIXELFORMAT_RGBA32;
+}
+
+std::uint32_t Packed(const SDL_Color& c) {
+  return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+}
+
+// Multiplies an RGBA32 surface by a tint the way SDL's modulating blitters do.
+void Tint(SDL_Surface* surface, std::uint32_t tint) {
+  const std::uint32_t mod[4] = {tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF};
+  for (int y = 0; y < surface->h; ++y) {
+    auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    for (int i = 0; i < surface->w * 4; ++i) p[i] = static_cast<std::uint8_t>(p[i] * mod[i % 4] / 255);
+  }
+}
+
+constexpr std::uint32_t NoTint = 0xFFFFFFFFu;
+char OpaqueMark;  // user data of software textures without a translucent pixel
+constexpr int UniformCheckLimit = 64 * 64;  // pixels; larger regions are not checked for a single colour
+
+// The one colour of every pixel of `region`, if it has one: such a quad is a flat fill, whatever its size.
+std::optional<SDL_Color> UniformColour(SDL_Surface* surface, const SDL_Rect& region) {
+  if (!surface || region.w * region.h > UniformCheckLimit) return std::nullopt;
+  const auto at = [&](int x, int y) {
+    const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+    return SDL_Color{p[0], p[1], p[2], p[3]};
+  };
+  const SDL_Color first = at(region.x, region.y);
+  for (int y = region.y; y < region.y + region.h; ++y) {
+    for (int x = region.x; x < region.x + region.w; ++x) {
+      const SDL_Color c = at(x, y);
+      if (c.r != first.r || c.g != first.g || c.b != first.b || c.a != first.a) return std::nullopt;
+    }
+  }
+  return first;
+}
+
+Uint8 Times(Uint8 a, Uint8 b) { return static_cast<Uint8>(a * b / 255); }
+
+bool Opaque(SDL_Surface* rgba) {
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      if (p[x * 4 + 3] != 255) return false;
+    }
+  }
+  return true;
+}
+
+// The pixels of `src` in `from`, as they are (no blending), scaled to fill `out`.
+int CopyRegion(SDL_Surface* src, SDL_Rect from, SDL_Surface* out) {
+  SDL_Rect to{0, 0, out->w, out->h};
+  if (from.w != out->w || from.h != out->h) return SDL_SoftStretchLinear(src, &from, out, &to);
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetSurfaceBlendMode(src, &mode);
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  const int result = SDL_BlitSurface(src, &from, out, &to);
+  SDL_SetSurfaceBlendMode(src, mode);
+  return result;
+}
+
 bool NoDriverRenderer() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
@@ -106,7 +175,9 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForWindow(SDL_Window* window
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
-  return std::make_unique<SdlRenderBackend>(renderer, (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+  const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  return std::make_unique<SdlRenderBackend>(renderer, software,
+                                            software ? TextureFormatFor(SDL_GetWindowPixelFormat(window)) : 0);
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForSurface(SDL_Surface* surface) {
@@ -115,10 +186,11 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForSurface(SDL_Surface* surf
     Log::Error(std::string("[Render] cannot create a software renderer: ") + SDL_GetError());
     return nullptr;
   }
-  return std::make_unique<SdlRenderBackend>(renderer, true);
+  return std::make_unique<SdlRenderBackend>(renderer, true, TextureFormatFor(surface->format->format));
 }
 
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool software) : renderer(renderer), software(software) {
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool software, std::uint32_t textureFormat)
+    : renderer(renderer), software(software), textureFormat(textureFormat) {
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -168,16 +240,40 @@ SDL_Texture* SdlRenderBackend::Upload(const Texture& texture) {
   up.lastFrame = frame;
   if (up.texture && up.version == texture.Version()) return up.texture;
   if (up.texture) SDL_DestroyTexture(up.texture);
-  up.texture = SDL_CreateTextureFromSurface(renderer, texture.Surface());
+  up.texture = MakeTexture(texture.Surface());
   up.version = texture.Version();
-  if (up.texture) SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
   return up.texture;
 }
 
-SDL_Texture* SdlRenderBackend::ScaledCopy(const Texture& texture, int sx, int sy, int sw, int sh, int dw, int dh) {
+SDL_Texture* SdlRenderBackend::MakeTexture(SDL_Surface* rgba) {
+  if (!rgba) return nullptr;
+  SDL_Surface* converted = nullptr;
+  if (textureFormat != 0 && rgba->format->format != textureFormat) {
+    converted = SDL_ConvertSurfaceFormat(rgba, textureFormat, 0);
+  }
+  SDL_Texture* made = SDL_CreateTextureFromSurface(renderer, converted ? converted : rgba);
+  SDL_FreeSurface(converted);
+  // Blending an opaque image changes nothing but costs a multiply per channel on a software renderer: such
+  // textures are marked, and copied without blending unless a tint makes them translucent.
+  if (made && software && Opaque(rgba)) SDL_SetTextureUserData(made, &OpaqueMark);
+  return made;
+}
+
+std::optional<SDL_Color> SdlRenderBackend::Uniform(const Texture& texture, const SDL_Rect& region) {
+  const std::string key = std::to_string(texture.Id()) + ':' + std::to_string(texture.Version()) + ':' +
+                          std::to_string(region.x) + ',' + std::to_string(region.y) + ',' +
+                          std::to_string(region.w) + ',' + std::to_string(region.h);
+  auto found = uniform.find(key);
+  if (found == uniform.end()) found = uniform.emplace(key, UniformColour(texture.Surface(), region)).first;
+  return found->second;
+}
+
+SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh,
+                                            std::uint32_t tint) {
   std::string key = std::to_string(texture.Id()) + ':' + std::to_string(texture.Version()) + ':' +
-                    std::to_string(sx) + ',' + std::to_string(sy) + ',' + std::to_string(sw) + ',' +
-                    std::to_string(sh) + '>' + std::to_string(dw) + 'x' + std::to_string(dh);
+                    std::to_string(src.x) + ',' + std::to_string(src.y) + ',' + std::to_string(src.w) + ',' +
+                    std::to_string(src.h) + '>' + std::to_string(dw) + 'x' + std::to_string(dh) + '*' +
+                    std::to_string(tint);
   auto found = scaledIndex.find(key);
   if (found == scaledIndex.end()) {
     scaled.push_front({key, nullptr, frame, 1, 0});
@@ -191,15 +287,13 @@ SDL_Texture* SdlRenderBackend::ScaledCopy(const Texture& texture, int sx, int sy
     ++it->uses;
   }
   if (it->texture) return it->texture;
-  // Asked for in two frames: the size is steady (not an animation step), so scaling once pays.
+  // Asked for in two frames: the size and tint are steady (not an animation step), so preparing once pays.
   if (it->uses < 2) return nullptr;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
-  const SDL_Rect src{sx, sy, sw, sh};
-  SDL_Rect dst{0, 0, dw, dh};
-  if (SDL_SoftStretchLinear(texture.Surface(), &src, out, &dst) == 0) {
-    it->texture = SDL_CreateTextureFromSurface(renderer, out);
-    if (it->texture) SDL_SetTextureBlendMode(it->texture, SDL_BLENDMODE_BLEND);
+  if (CopyRegion(texture.Surface(), src, out) == 0) {
+    if (tint != NoTint) Tint(out, tint);
+    it->texture = MakeTexture(out);
     it->bytes = static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4;
     scaledBytes += it->bytes;
   }
@@ -225,8 +319,6 @@ bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
     SDL_RenderFillRect(renderer, &dst);
     return true;
   }
-  SDL_Texture* sdl = Upload(*texture);
-  if (!sdl) return false;
   const float tw = static_cast<float>(texture->Width());
   const float th = static_cast<float>(texture->Height());
   const int sx = static_cast<int>(std::lround(quad->u0 * tw));
@@ -234,20 +326,39 @@ bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
   const int sw = static_cast<int>(std::lround(quad->u1 * tw)) - sx;
   const int sh = static_cast<int>(std::lround(quad->v1 * th)) - sy;
   if (sw <= 0 || sh <= 0) return false;
-  SDL_Texture* source = sdl;
-  SDL_Rect src{sx, sy, sw, sh};
-  if ((dst.w != sw || dst.h != sh) && software) {
-    if (SDL_Texture* copy = ScaledCopy(*texture, sx, sy, sw, sh, dst.w, dst.h)) {
-      source = copy;
-      src = {0, 0, dst.w, dst.h};
-      ++scaledHits;
-    }
+  const SDL_Rect src{sx, sy, sw, sh};
+  // Prepared first: a quad drawn from its prepared copy leaves the full-size upload unused, and it is freed.
+  if (software && DrawPrepared(*texture, src, dst, c)) return true;
+  SDL_Texture* sdl = Upload(*texture);
+  if (!sdl) return false;
+  Copy(sdl, src, dst, c);
+  return true;
+}
+
+bool SdlRenderBackend::DrawPrepared(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c) {
+  if (const auto flat = Uniform(texture, src)) {
+    SDL_SetRenderDrawColor(renderer, Times(flat->r, c.r), Times(flat->g, c.g), Times(flat->b, c.b), Times(flat->a, c.a));
+    SDL_RenderFillRect(renderer, &dst);
+    ++quadCopies;
+    ++scaledHits;
+    return true;
   }
-  SDL_SetTextureColorMod(source, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(source, c.a);
+  const std::uint32_t tint = Packed(c);
+  if (dst.w == src.w && dst.h == src.h && tint == NoTint) return false;
+  SDL_Texture* copy = PreparedCopy(texture, src, dst.w, dst.h, tint);
+  if (!copy) return false;
+  Copy(copy, {0, 0, dst.w, dst.h}, dst, {255, 255, 255, 255});
+  ++scaledHits;
+  return true;
+}
+
+void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color mod) {
+  SDL_SetTextureColorMod(source, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(source, mod.a);
+  const bool opaque = mod.a == 255 && SDL_GetTextureUserData(source) == &OpaqueMark;
+  SDL_SetTextureBlendMode(source, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(renderer, source, &src, &dst);
   ++quadCopies;
-  return true;
 }
 
 void SdlRenderBackend::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,

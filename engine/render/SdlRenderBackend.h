@@ -9,6 +9,8 @@
 
 #include "engine/render/RenderBackend.h"
 
+struct SDL_Color;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -20,8 +22,9 @@ namespace engine {
 // uploads of engine textures (again after they change), and a fast path for axis-aligned quads: they are
 // copied as rectangles snapped to whole pixels (quads sharing an edge meet without a gap or an overlap,
 // so nine-sliced images show no seams), and on a software renderer a quad drawn at the same scaled size
-// in consecutive frames is drawn from a copy scaled once to that size (a 1:1 copy costs a fraction of a
-// scaled blend).
+// or tint in consecutive frames is drawn from a copy scaled and tinted once (a plain 1:1 blend costs a
+// fraction of a scaled or tinted one, which SDL does pixel by pixel in its slowest blitters). On a software
+// renderer textures are kept in the pixel order of the target, for the same reason.
 // Does not implement: render targets, shaders, anything 3D.
 class SdlRenderBackend final : public RenderBackend {
  public:
@@ -31,7 +34,8 @@ class SdlRenderBackend final : public RenderBackend {
   // The software renderer drawing into `surface` (which must outlive the backend).
   static std::unique_ptr<SdlRenderBackend> ForSurface(SDL_Surface* surface);
 
-  SdlRenderBackend(SDL_Renderer* renderer, bool software);
+  // `textureFormat`: the SDL pixel format textures are uploaded in (0: as their pixels are).
+  SdlRenderBackend(SDL_Renderer* renderer, bool software, std::uint32_t textureFormat = 0);
   SdlRenderBackend(const SdlRenderBackend&) = delete;
   SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
   ~SdlRenderBackend() override;
@@ -48,6 +52,7 @@ class SdlRenderBackend final : public RenderBackend {
   bool IsSoftware() const { return software; }
   // Counters of the frame just drawn, for benchmarks.
   int QuadCopies() const { return quadCopies; }
+  // Quads drawn from what was prepared for them: a scaled or tinted copy, or a flat fill.
   int ScaledCacheHits() const { return scaledHits; }
 
  private:
@@ -65,17 +70,26 @@ class SdlRenderBackend final : public RenderBackend {
   };
 
   SDL_Texture* Upload(const Texture& texture);
+  SDL_Texture* MakeTexture(SDL_Surface* rgba);
+  // The single colour of a small texture region (a flat panel drawn from a blank sprite), remembered.
+  std::optional<SDL_Color> Uniform(const Texture& texture, const SDL_Rect& region);
   bool TryQuadCopy(const Texture* texture, const Vertex* quad);
+  // A flat fill or a prepared copy for the quad, when it has one (software renderer).
+  bool DrawPrepared(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
+  void Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
   void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
-  SDL_Texture* ScaledCopy(const Texture& texture, int sx, int sy, int sw, int sh, int dw, int dh);
+  // The region `src` of `texture` scaled to dw x dh and tinted; null until asked for in two frames.
+  SDL_Texture* PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh, std::uint32_t tint);
   void DropStale();
 
   SDL_Renderer* renderer;
   bool software;
+  std::uint32_t textureFormat;
   std::int64_t frame = 0;
   std::unordered_map<std::uint64_t, Uploaded> uploads;
   std::list<Scaled> scaled;  // most recent first
   std::unordered_map<std::string, std::list<Scaled>::iterator> scaledIndex;
+  std::unordered_map<std::string, std::optional<SDL_Color>> uniform;  // region key -> its one colour
   std::size_t scaledBytes = 0;
   int quadCopies = 0;
   int scaledHits = 0;

@@ -1,0 +1,82 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/render/Texture.h"
+
+namespace engine::testing {
+namespace {
+
+// The software backend prepares steady quads (scaled, tinted, flat) once and then copies them; what lands on
+// the target must not depend on whether a quad was drawn directly (its first frame) or prepared (later).
+class SoftwareDrawTest : public ::testing::Test {
+ protected:
+  static constexpr int Size = 64;
+  void SetUp() override {
+    target = SDL_CreateRGBSurfaceWithFormat(0, Size, Size, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(target, nullptr);
+    backend = SdlRenderBackend::ForSurface(target);
+    ASSERT_TRUE(backend);
+  }
+  void TearDown() override {
+    backend.reset();
+    SDL_FreeSurface(target);
+  }
+  // Draws `texture` over the whole target on a mid-grey background, tinted; returns the centre pixel (0xRRGGBB).
+  std::uint32_t DrawFrame(const Texture& texture, Color tint) {
+    backend->BeginFrame({0.5f, 0.5f, 0.5f, 1});
+    const std::vector<Vertex> quad = {{{0, 0}, tint, {0, 0}},
+                                      {{Size, 0}, tint, {1, 0}},
+                                      {{Size, Size}, tint, {1, 1}},
+                                      {{0, Size}, tint, {0, 1}}};
+    backend->DrawTriangles(&texture, quad, {0, 1, 2, 2, 3, 0});
+    backend->EndFrame();
+    const auto* row = static_cast<const std::uint8_t*>(target->pixels) + (Size / 2) * target->pitch;
+    return reinterpret_cast<const std::uint32_t*>(row)[Size / 2] & 0xFFFFFFu;
+  }
+  static bool Near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 3) return false;
+    }
+    return true;
+  }
+
+  SDL_Surface* target = nullptr;
+  std::unique_ptr<SdlRenderBackend> backend;
+};
+
+std::shared_ptr<Texture> Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  std::vector<std::uint8_t> rgba;
+  for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {r, g, b, a});
+  return Texture::FromPixels(w, h, rgba.data());
+}
+
+TEST_F(SoftwareDrawTest, SteadyQuadsLookTheSameFromTheirFirstFrameOn) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<Texture> texture;
+    Color tint;
+    std::uint32_t expected;  // 0xRRGGBB at the centre
+  };
+  const Case cases[] = {
+      // A blank sprite stretched into a dimming panel: a flat fill of white x tint over grey.
+      {"flat tinted panel", Filled(8, 8, 255, 255, 255, 255), {0.0f, 0.0f, 1.0f, 0.5f}, 0x4040C0},
+      // An opaque image is copied without blending, until a translucent tint needs blending back.
+      {"opaque image, opaque", Filled(16, 16, 200, 100, 0, 255), {1, 1, 1, 1}, 0xC86400},
+      {"opaque image, faded", Filled(16, 16, 200, 100, 0, 255), {1, 1, 1, 0.5f}, 0xA37240},
+      // A translucent image with a colour tint: scaled and tinted once, then copied.
+      {"translucent, tinted", Filled(100, 100, 255, 255, 255, 128), {1.0f, 0.0f, 0.0f, 1}, 0xC04040},
+  };
+  for (const Case& c : cases) {
+    for (int frame = 1; frame <= 3; ++frame) {
+      EXPECT_TRUE(Near(DrawFrame(*c.texture, c.tint), c.expected))
+          << c.what << ", frame " << frame << ": " << std::hex << DrawFrame(*c.texture, c.tint);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
