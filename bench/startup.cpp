@@ -1,6 +1,8 @@
-// Start-up of the real game, headless: from spawning `numble` to the reply that the start page is up (its first
-// drawn frame has run), next to the floor of spawning the same executable to print its usage and exit (loading
-// the program and its libraries). Then the resident memory at the start page and during a game the bot plays.
+// Start-up of the real game: from spawning `numble` to the reply that the start page is up (its first frame has
+// run), headless and with a window on SDL's dummy video driver (the software renderer draws every frame, so
+// the start page's art is decoded and drawn before the reply), next to the floor of spawning the same
+// executable to print its usage and exit (loading the program and its libraries). Then the resident memory
+// at the start page and during a game the bot plays, headless.
 //
 //   bench_startup   needs the numble executable next to it (./dev bench builds both).
 #include <benchmark/benchmark.h>
@@ -31,7 +33,7 @@ std::filesystem::path Numble() { return std::filesystem::read_symlink("/proc/sel
 // A running `numble --headless --console` with a fresh data folder, talked to line by line.
 class Console {
  public:
-  Console() {
+  explicit Console(bool window = false) {
     std::string pattern = (std::filesystem::temp_directory_path() / "numble-bench-start-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     data = pattern;
@@ -45,9 +47,16 @@ class Console {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string exe = Numble().string();
     const std::string dir = data.string();
-    std::vector<const char*> argv = {exe.c_str(), "--headless", "--console", "--seed", "1", "--data-dir",
-                                     dir.c_str(), "--log-level", "error", nullptr};
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ) != 0) std::abort();
+    std::vector<const char*> argv = {exe.c_str(), "--console", "--seed", "1", "--data-dir", dir.c_str(),
+                                     "--log-level", "error"};
+    if (!window) argv.push_back("--headless");
+    argv.push_back(nullptr);
+    std::vector<char*> env;
+    std::string video = "SDL_VIDEODRIVER=dummy", audio = "SDL_AUDIODRIVER=dummy";
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    if (window) env.insert(env.end(), {video.data(), audio.data()});
+    env.push_back(nullptr);
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), env.data()) != 0) std::abort();
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -106,11 +115,12 @@ void Floor_SpawnAndExit(benchmark::State& state) {
   state.counters["median_ms"] = Median(samples);
 }
 
+// Arg 0: headless; 1: a window on the dummy video driver, drawn by the software renderer.
 void Startup_ToTheStartPage(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    Console game;
+    Console game(state.range(0) == 1);
     const Json reply = game.Ask("autoplay until NewvsUIsGamesStarts 6000");
     samples.push_back(Milliseconds(start));
     if (!reply.value("reached", false)) state.SkipWithError("the start page never showed");
@@ -138,7 +148,7 @@ void Memory_DuringAGame(benchmark::State& state) {
 }
 
 BENCHMARK(Floor_SpawnAndExit)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(Startup_ToTheStartPage)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Startup_ToTheStartPage)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Memory_DuringAGame)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
