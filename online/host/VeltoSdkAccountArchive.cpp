@@ -171,7 +171,7 @@ void VeltoSdkAccountArchive::ArchiveSave(const std::string& accountId, const Jso
 void VeltoSdkAccountArchive::ClearActiveSave() { Wallet::ClearAccountData(); }
 
 bool VeltoSdkAccountArchive::WriteActive(const Json& document) {
-  return document.is_object() && Save::WriteRawJson(Save::Serialize(document), true);
+  return document.is_object() && Save::WriteRoot(document, true);
 }
 
 bool VeltoSdkAccountArchive::MergeProcessed(Json& active, const Json& entry) {
