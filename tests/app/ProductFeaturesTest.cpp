@@ -157,7 +157,8 @@ TEST_F(ProductFeaturesTest, TheLogLevelSwitchFiltersStandardErrorButNotTheLogFil
   const auto run = [&](const std::string& level) {
     ChildProcess child({ChildProcess::NumbleBinary().string(), "--headless", "--console", "--log-level", level,
                         "--data-dir", (work / level).string()},
-                       "frames 30\nquit\n", work.Path());
+                       // The host logs its boot at info level; the start page is up once it has.
+                       "autoplay until NewvsUIsGamesStarts\nquit\n", work.Path());
     return child.Wait(60s);
   };
   const auto info = run("info");
