@@ -7,16 +7,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/PanelWidgets.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "sdklib/PanelWidgets.h"
 
 namespace velto_local {
 
 namespace {
 
 using engine::GameObject;
-using W = PanelWidgets;
+using W = engine::PanelWidgets;
 
 constexpr float CardWidth = 900;     // reference pixels
 constexpr float TitleBand = 230;     // reference pixels above the first account

@@ -3,15 +3,15 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/PanelWidgets.h"
 #include "engine/ui/Text.h"
-#include "sdklib/PanelWidgets.h"
 
 namespace velto_local {
 
 namespace {
 
 using engine::GameObject;
-using W = PanelWidgets;
+using W = engine::PanelWidgets;
 
 void AddButton(const char* name, GameObject* card, engine::Color color, float x, const char* text,
                engine::Color textColor, std::function<void()> clicked) {

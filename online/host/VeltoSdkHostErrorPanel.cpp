@@ -6,10 +6,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/OverlayCanvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/PanelWidgets.h"
 #include "engine/ui/Text.h"
 #include "online/host/VeltoSdkLog.h"
 #include "online/host/VeltoSdkTexts.h"
@@ -20,58 +18,18 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
-using engine::Vec2;
 
 engine::Handle<GameObject> instance;
 engine::Handle<engine::Text> bodyText;
 std::function<void()> onRetry;
 
-const Color Ink{0.12f, 0.12f, 0.12f, 1};
-
-struct Placement {
-  Vec2 anchorMin;
-  Vec2 anchorMax;
-  Vec2 pivot;
-  Vec2 sizeDelta;
-  Vec2 position;
-};
-
-const Placement Stretched{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
-
-GameObject* Element(const char* name, GameObject* parent, const Placement& at) {
-  GameObject* object = GameObject::CreateUI(name, parent);
-  engine::RectTransform& rect = *object->rectTransform();
-  rect.SetAnchors(at.anchorMin, at.anchorMax);
-  rect.SetPivot(at.pivot);
-  rect.SetSizeDelta(at.sizeDelta);
-  rect.SetAnchoredPosition(at.position);
-  return object;
-}
-
-engine::Image* AddImage(GameObject* object, Color color) {
-  auto* image = object->AddComponent<engine::Image>();
-  image->SetColor(color);
-  image->SetRaycastTarget(true);
-  return image;
-}
-
-engine::Text* AddText(GameObject* object, std::string text, int size, Color color) {
-  auto* label = object->AddComponent<engine::Text>();
-  label->SetText(std::move(text));
-  label->SetFontSize(size);
-  label->SetColor(color);
-  label->SetAlignment(engine::TextAnchor::MiddleCenter);
-  label->SetRaycastTarget(false);
-  return label;
-}
+using W = engine::PanelWidgets;
 
 void AddButton(const char* name, GameObject* card, Color color, float x, const char* label,
                std::function<void()> clicked) {
-  GameObject* object = Element(name, card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {360, 120}, {x, 70}});
-  AddImage(object, color);
-  object->AddComponent<engine::Button>()->OnClick().AddListener(std::move(clicked));
   const bool quit = std::string_view(name).find("Quit") != std::string_view::npos;
-  AddText(Element("Text", object, Stretched), label, 40, quit ? Ink : Color{1, 1, 1, 1});
+  W::Button(name, card, {{0.5f, 0}, {0.5f, 0}, {360, 120}, {x, 70}, {0.5f, 0}}, color, label,
+            quit ? W::Ink : Color{1, 1, 1, 1}, std::move(clicked), 40);
 }
 
 }  // namespace
@@ -89,13 +47,13 @@ void VeltoSdkHostErrorPanel::Build() {
 void VeltoSdkHostErrorPanel::BuildChildren(GameObject* root) {
   engine::OverlayCanvas::Make(root, SortingOrder);
 
-  AddImage(Element("Mask", root, Stretched), {0, 0, 0, 0.72f});
-  GameObject* card = Element("Card", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 620}, {0, 0}});
-  AddImage(card, {0.98f, 0.99f, 1, 1});
-  AddText(Element("Title", card, {{0, 1}, {1, 1}, {0.5f, 1}, {-120, 90}, {0, -70}}), VeltoSdkTexts::ErrorTitle, 52,
-          Ink);
-  engine::Text* body = AddText(Element("Body", card, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-160, -320}, {0, -60}}), "", 38,
-                               {0.27f, 0.28f, 0.27f, 1});
+  W::Fill(W::Element("Mask", root, W::Stretched), {0, 0, 0, 0.72f});
+  GameObject* card = W::Element("Card", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 620}, {0, 0}});
+  W::Fill(card, {0.98f, 0.99f, 1, 1});
+  W::Label(W::Element("Title", card, {{0, 1}, {1, 1}, {-120, 90}, {0, -70}, {0.5f, 1}}), VeltoSdkTexts::ErrorTitle,
+           52, W::Ink);
+  engine::Text* body = W::Label(W::Element("Body", card, {{0, 0}, {1, 1}, {-160, -320}, {0, -60}}), "", 38,
+                                {0.27f, 0.28f, 0.27f, 1});
   body->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
   body->SetVerticalOverflow(engine::VerticalWrapMode::Truncate);
   AddButton("Button_Retry", card, {0.04f, 0.34f, 0.82f, 1}, -200, VeltoSdkTexts::RetryButton, &Retry);
