@@ -5,15 +5,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+// A rectangle of texels drawn turned and scaled about its centre, in one colour (a spinning effect).
+struct TurnedQuad {
+  SDL_Rect src{};              // texels
+  int width = 0, height = 0;   // drawn size of the region, output pixels
+  int step = 0;                // angle of the region's x axis on the output, in 1/TurnSteps of a turn
+  bool mirrored = false;
+  Vec2 centre;                 // output pixels
+  Color color;
+};
+
 namespace {
 
 constexpr std::int64_t StaleFrames = 300;         // uploads unused this long are freed
 constexpr std::size_t ScaledBudget = 48u << 20;   // bytes of scaled copies kept
+constexpr int TurnSteps = 360;                    // angles a turned copy is made at, per full turn
 constexpr int QuadIndices[6] = {0, 1, 2, 2, 3, 0};
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
@@ -157,6 +171,94 @@ int CopyRegion(SDL_Surface* src, SDL_Rect from, SDL_Surface* out) {
   return result;
 }
 
+std::string RegionKey(const Texture& texture, const SDL_Rect& r) {
+  return std::to_string(texture.Id()) + ':' + std::to_string(texture.Version()) + ':' + std::to_string(r.x) + ',' +
+         std::to_string(r.y) + ',' + std::to_string(r.w) + ',' + std::to_string(r.h);
+}
+
+bool Near(Vec2 a, Vec2 b, float eps) { return std::abs(a.x - b.x) <= eps && std::abs(a.y - b.y) <= eps; }
+
+// The quad as a turned rectangle of the texture, when it is one: a parallelogram with right angles whose
+// texture coordinates span an axis-aligned region and follow its edges.
+std::optional<TurnedQuad> AsTurnedQuad(const Vertex* v, int tw, int th) {
+  for (int i = 1; i < 4; ++i) {
+    if (!SameColor(v[i].color, v[0].color)) return std::nullopt;
+  }
+  const auto texel = [&](int i) { return Vec2{v[i].uv.x * static_cast<float>(tw), v[i].uv.y * static_cast<float>(th)}; };
+  if (!Near(v[0].position + v[2].position, v[1].position + v[3].position, 0.01f)) return std::nullopt;
+  if (!Near(texel(0) + texel(2), texel(1) + texel(3), 0.01f)) return std::nullopt;
+  const Vec2 e1 = v[1].position - v[0].position, e3 = v[3].position - v[0].position;
+  const Vec2 t1 = texel(1) - texel(0), t3 = texel(3) - texel(0);
+  constexpr float eps = 1e-3f;
+  if ((std::abs(t1.x) > eps && std::abs(t1.y) > eps) || (std::abs(t3.x) > eps && std::abs(t3.y) > eps)) return std::nullopt;
+  const float det = t1.x * t3.y - t3.x * t1.y;
+  if (std::abs(det) < eps) return std::nullopt;
+  // Output pixels per texel along the texture's x and y: the columns of [e1 e3] * inverse([t1 t3]).
+  const Vec2 ex{(e1.x * t3.y - e3.x * t1.y) / det, (e1.y * t3.y - e3.y * t1.y) / det};
+  const Vec2 ey{(e3.x * t1.x - e1.x * t3.x) / det, (e3.y * t1.x - e1.y * t3.x) / det};
+  const float lx = std::hypot(ex.x, ex.y), ly = std::hypot(ey.x, ey.y);
+  if (lx < eps || ly < eps || std::abs(ex.x * ey.x + ex.y * ey.y) > eps * lx * ly) return std::nullopt;
+  float minU = texel(0).x, maxU = minU, minV = texel(0).y, maxV = minV;
+  for (int i = 1; i < 4; ++i) {
+    minU = std::min(minU, texel(i).x);
+    maxU = std::max(maxU, texel(i).x);
+    minV = std::min(minV, texel(i).y);
+    maxV = std::max(maxV, texel(i).y);
+  }
+  TurnedQuad q;
+  q.src.x = static_cast<int>(std::lround(minU));
+  q.src.y = static_cast<int>(std::lround(minV));
+  q.src.w = static_cast<int>(std::lround(maxU)) - q.src.x;
+  q.src.h = static_cast<int>(std::lround(maxV)) - q.src.y;
+  if (q.src.x < 0 || q.src.y < 0 || q.src.w <= 0 || q.src.h <= 0 || q.src.x + q.src.w > tw || q.src.y + q.src.h > th) {
+    return std::nullopt;
+  }
+  q.width = static_cast<int>(std::lround(lx * static_cast<float>(q.src.w)));
+  q.height = static_cast<int>(std::lround(ly * static_cast<float>(q.src.h)));
+  if (q.width <= 0 || q.height <= 0) return std::nullopt;
+  const double turns = std::atan2(ex.y, ex.x) / (2 * std::numbers::pi);
+  q.step = static_cast<int>(((std::lround(turns * TurnSteps) % TurnSteps) + TurnSteps) % TurnSteps);
+  q.mirrored = ex.x * ey.y - ex.y * ey.x < 0;
+  q.centre = {(v[0].position.x + v[2].position.x) / 2, (v[0].position.y + v[2].position.y) / 2};
+  q.color = v[0].color;
+  return q;
+}
+
+std::size_t TurnedSide(int w, int h, double c, double s) {
+  return static_cast<std::size_t>(std::ceil(w * std::abs(c) + h * std::abs(s))) + 2;
+}
+
+// The quad's region of `source` (RGBA32) turned, scaled and tinted, in ARGB8888, on a canvas just big
+// enough that the quad's centre is the canvas's centre. Sampled like SDL's triangle filler: the nearest texel.
+SDL_Surface* TurnedCopy(SDL_Surface* source, const TurnedQuad& q, SDL_Color tint) {
+  const double angle = 2 * std::numbers::pi * q.step / TurnSteps, c = std::cos(angle), s = std::sin(angle);
+  const int cw = static_cast<int>(TurnedSide(q.width, q.height, c, s));
+  const int ch = static_cast<int>(TurnedSide(q.width, q.height, s, c));
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, cw, ch, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  // Texel offsets from the region's centre per output pixel: the inverse of turning and scaling.
+  const double kx = static_cast<double>(q.src.w) / q.width;
+  const double ky = (q.mirrored ? -1.0 : 1.0) * q.src.h / q.height;
+  const float dux = static_cast<float>(c * kx), dvx = static_cast<float>(-s * ky);
+  for (int y = 0; y < ch; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
+    const double dx = 0.5 - cw / 2.0, dy = y + 0.5 - ch / 2.0;
+    float u = static_cast<float>((dx * c + dy * s) * kx + q.src.w / 2.0);
+    float v = static_cast<float>((-dx * s + dy * c) * ky + q.src.h / 2.0);
+    for (int x = 0; x < cw; ++x, u += dux, v += dvx) {
+      if (u < 0 || v < 0 || u >= static_cast<float>(q.src.w) || v >= static_cast<float>(q.src.h)) {
+        row[x] = 0;
+        continue;
+      }
+      const auto* p = static_cast<const std::uint8_t*>(source->pixels) + (q.src.y + static_cast<int>(v)) * source->pitch +
+                      (q.src.x + static_cast<int>(u)) * 4;
+      row[x] = (std::uint32_t{Times(p[3], tint.a)} << 24) | (std::uint32_t{Times(p[0], tint.r)} << 16) |
+               (std::uint32_t{Times(p[1], tint.g)} << 8) | Times(p[2], tint.b);
+    }
+  }
+  return out;
+}
+
 bool NoDriverRenderer() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
@@ -190,13 +292,16 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForSurface(SDL_Surface* surf
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool software, std::uint32_t textureFormat)
-    : renderer(renderer), software(software), textureFormat(textureFormat) {
+    : renderer(renderer),
+      software(software),
+      textureFormat(textureFormat),
+      scaledCopies(ScaledBudget),
+      turnedCopies(TurnedBudget) {
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
   for (auto& [id, up] : uploads) SDL_DestroyTexture(up.texture);
-  for (auto& s : scaled) SDL_DestroyTexture(s.texture);
   SDL_DestroyRenderer(renderer);
 }
 
@@ -260,9 +365,7 @@ SDL_Texture* SdlRenderBackend::MakeTexture(SDL_Surface* rgba) {
 }
 
 std::optional<SDL_Color> SdlRenderBackend::Uniform(const Texture& texture, const SDL_Rect& region) {
-  const std::string key = std::to_string(texture.Id()) + ':' + std::to_string(texture.Version()) + ':' +
-                          std::to_string(region.x) + ',' + std::to_string(region.y) + ',' +
-                          std::to_string(region.w) + ',' + std::to_string(region.h);
+  const std::string key = RegionKey(texture, region);
   auto found = uniform.find(key);
   if (found == uniform.end()) found = uniform.emplace(key, UniformColour(texture.Surface(), region)).first;
   return found->second;
@@ -270,41 +373,19 @@ std::optional<SDL_Color> SdlRenderBackend::Uniform(const Texture& texture, const
 
 SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh,
                                             std::uint32_t tint) {
-  std::string key = std::to_string(texture.Id()) + ':' + std::to_string(texture.Version()) + ':' +
-                    std::to_string(src.x) + ',' + std::to_string(src.y) + ',' + std::to_string(src.w) + ',' +
-                    std::to_string(src.h) + '>' + std::to_string(dw) + 'x' + std::to_string(dh) + '*' +
-                    std::to_string(tint);
-  auto found = scaledIndex.find(key);
-  if (found == scaledIndex.end()) {
-    scaled.push_front({key, nullptr, frame, 1, 0});
-    scaledIndex[key] = scaled.begin();
-    return nullptr;
-  }
-  auto it = found->second;
-  scaled.splice(scaled.begin(), scaled, it);
-  if (it->lastFrame != frame) {
-    it->lastFrame = frame;
-    ++it->uses;
-  }
-  if (it->texture) return it->texture;
+  const std::string key = RegionKey(texture, src) + '>' + std::to_string(dw) + 'x' + std::to_string(dh) + '*' +
+                          std::to_string(tint);
+  TextureCache::Entry& entry = scaledCopies.Touch(key, frame);
   // Asked for in two frames: the size and tint are steady (not an animation step), so preparing once pays.
-  if (it->uses < 2) return nullptr;
+  if (entry.texture || entry.uses < 2) return entry.texture;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
   if (CopyRegion(texture.Surface(), src, out) == 0) {
     if (tint != NoTint) Tint(out, tint);
-    it->texture = MakeTexture(out);
-    it->bytes = static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4;
-    scaledBytes += it->bytes;
+    scaledCopies.Store(entry, MakeTexture(out), static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4);
   }
   SDL_FreeSurface(out);
-  while (scaledBytes > ScaledBudget && scaled.size() > 1) {
-    scaledBytes -= scaled.back().bytes;
-    SDL_DestroyTexture(scaled.back().texture);
-    scaledIndex.erase(scaled.back().key);
-    scaled.pop_back();
-  }
-  return it->texture;
+  return entry.texture;
 }
 
 bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
@@ -352,6 +433,35 @@ bool SdlRenderBackend::DrawPrepared(const Texture& texture, const SDL_Rect& src,
   return true;
 }
 
+std::optional<TurnedQuad> SdlRenderBackend::Turned(const Texture* texture, const Vertex* quad) const {
+  if (!software || !texture) return std::nullopt;
+  return AsTurnedQuad(quad, texture->Width(), texture->Height());
+}
+
+bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q) {
+  const SDL_Color tint = ToSdl(q.color);
+  const std::string key = RegionKey(texture, q.src) + '>' + std::to_string(q.width) + 'x' + std::to_string(q.height) +
+                          '@' + std::to_string(q.step) + (q.mirrored ? "m*" : "*") + std::to_string(Packed(tint));
+  TextureCache::Entry& entry = turnedCopies.Touch(key, frame);
+  if (!entry.texture) {
+    const double side = std::hypot(q.width, q.height) + 2;
+    // A copy bigger than a quarter of the budget would crowd out the rest: such quads keep the slow path.
+    if (side * side * 4 > static_cast<double>(TurnedBudget) / 4) return false;
+    SDL_Surface* copy = TurnedCopy(texture.Surface(), q, tint);
+    if (!copy) return false;
+    turnedCopies.Store(entry, MakeTexture(copy), static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4);
+    SDL_FreeSurface(copy);
+    if (!entry.texture) return false;
+  }
+  int w = 0, h = 0;
+  SDL_QueryTexture(entry.texture, nullptr, nullptr, &w, &h);
+  const SDL_Rect dst{static_cast<int>(std::floor(q.centre.x - w / 2.0 + 0.5)),
+                     static_cast<int>(std::floor(q.centre.y - h / 2.0 + 0.5)), w, h};
+  Copy(entry.texture, {0, 0, w, h}, dst, {255, 255, 255, 255});
+  ++scaledHits;
+  return true;
+}
+
 void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color mod) {
   SDL_SetTextureColorMod(source, mod.r, mod.g, mod.b);
   SDL_SetTextureAlphaMod(source, mod.a);
@@ -374,11 +484,13 @@ void SdlRenderBackend::DrawTriangles(const Texture* texture, const std::vector<V
   std::vector<int> batchIndices;
   for (size_t q = 0; q < vertices.size() / 4; ++q) {
     const Vertex* quad = vertices.data() + q * 4;
-    if (AsAxisQuad(quad)) {
+    const bool axis = AsAxisQuad(quad).has_value();
+    const auto turned = axis ? std::nullopt : Turned(texture, quad);
+    if (axis || turned) {
       DrawGeometry(texture, batch, batchIndices);
       batch.clear();
       batchIndices.clear();
-      if (TryQuadCopy(texture, quad)) continue;
+      if (axis ? TryQuadCopy(texture, quad) : TryTurnedCopy(*texture, *turned)) continue;
     }
     const int base = static_cast<int>(batch.size());
     batch.insert(batch.end(), quad, quad + 4);
@@ -408,12 +520,8 @@ void SdlRenderBackend::DropStale() {
       ++it;
     }
   }
-  while (!scaled.empty() && frame - scaled.back().lastFrame > StaleFrames) {
-    scaledBytes -= scaled.back().bytes;
-    SDL_DestroyTexture(scaled.back().texture);
-    scaledIndex.erase(scaled.back().key);
-    scaled.pop_back();
-  }
+  scaledCopies.DropUnusedSince(frame - StaleFrames);
+  turnedCopies.DropUnusedSince(frame - StaleFrames);
 }
 
 void SdlRenderBackend::EndFrame() {

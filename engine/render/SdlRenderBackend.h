@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/TextureCache.h"
 
 struct SDL_Color;
 struct SDL_Rect;
@@ -17,6 +18,8 @@ struct SDL_Texture;
 struct SDL_Window;
 
 namespace engine {
+
+struct TurnedQuad;
 
 // SDL2 backend. Implements: blended textured and plain triangles through SDL_RenderGeometry, clipping,
 // uploads of engine textures (again after they change), and a fast path for axis-aligned quads: they are
@@ -52,21 +55,18 @@ class SdlRenderBackend final : public RenderBackend {
   bool IsSoftware() const { return software; }
   // Counters of the frame just drawn, for benchmarks.
   int QuadCopies() const { return quadCopies; }
-  // Quads drawn from what was prepared for them: a scaled or tinted copy, or a flat fill.
+  // Quads drawn from what was prepared for them: a scaled, tinted or turned copy, or a flat fill.
   int ScaledCacheHits() const { return scaledHits; }
+  // Bytes held in copies made for quads drawn turned.
+  std::size_t TurnedCopyBytes() const { return turnedCopies.Bytes(); }
+
+  static constexpr std::size_t TurnedBudget = 16u << 20;  // bytes of turned copies kept
 
  private:
   struct Uploaded {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     std::int64_t lastFrame = 0;
-  };
-  struct Scaled {
-    std::string key;
-    SDL_Texture* texture = nullptr;
-    std::int64_t lastFrame = 0;
-    int uses = 0;  // frames in which this size was asked for
-    std::size_t bytes = 0;
   };
 
   SDL_Texture* Upload(const Texture& texture);
@@ -77,6 +77,10 @@ class SdlRenderBackend final : public RenderBackend {
   // A flat fill or a prepared copy for the quad, when it has one (software renderer).
   bool DrawPrepared(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
   void Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
+  // The quad as a turned rectangle of `texture`, when a turned copy can draw it (software renderer).
+  std::optional<TurnedQuad> Turned(const Texture* texture, const Vertex* quad) const;
+  // Draws the quad from a copy of its region turned, scaled and tinted once per angle step.
+  bool TryTurnedCopy(const Texture& texture, const TurnedQuad& quad);
   void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
   // The region `src` of `texture` scaled to dw x dh and tinted; null until asked for in two frames.
   SDL_Texture* PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh, std::uint32_t tint);
@@ -87,10 +91,9 @@ class SdlRenderBackend final : public RenderBackend {
   std::uint32_t textureFormat;
   std::int64_t frame = 0;
   std::unordered_map<std::uint64_t, Uploaded> uploads;
-  std::list<Scaled> scaled;  // most recent first
-  std::unordered_map<std::string, std::list<Scaled>::iterator> scaledIndex;
+  TextureCache scaledCopies;
+  TextureCache turnedCopies;
   std::unordered_map<std::string, std::optional<SDL_Color>> uniform;  // region key -> its one colour
-  std::size_t scaledBytes = 0;
   int quadCopies = 0;
   int scaledHits = 0;
 };

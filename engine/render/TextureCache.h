@@ -1,0 +1,49 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Texture;
+
+namespace engine {
+
+// Renderer textures made from others (scaled, tinted or rotated copies), keyed by what they were made
+// from, least recently used dropped first once their bytes pass the budget. Owns the textures.
+class TextureCache {
+ public:
+  struct Entry {
+    std::string key;
+    SDL_Texture* texture = nullptr;  // null until stored
+    std::int64_t lastFrame = 0;
+    int uses = 0;  // frames in which the entry was asked for
+    std::size_t bytes = 0;
+  };
+
+  explicit TextureCache(std::size_t budgetBytes);
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+  ~TextureCache();
+
+  // The entry for `key` (new and empty when unknown), now the most recent; counts one use per frame.
+  Entry& Touch(const std::string& key, std::int64_t frame);
+  // Gives `entry` (the one just touched) its texture, then drops the oldest others while over budget.
+  void Store(Entry& entry, SDL_Texture* texture, std::size_t bytes);
+  // Drops entries not touched after `frame`.
+  void DropUnusedSince(std::int64_t frame);
+
+  std::size_t Bytes() const { return bytes; }
+  std::size_t Budget() const { return budget; }
+  bool Contains(const std::string& key) const { return index.count(key) != 0; }
+
+ private:
+  void DropOldest();
+
+  std::size_t budget;  // bytes
+  std::size_t bytes = 0;
+  std::list<Entry> entries;  // most recent first
+  std::unordered_map<std::string, std::list<Entry>::iterator> index;
+};
+
+}  // namespace engine
