@@ -27,6 +27,9 @@ namespace {
 
 constexpr std::int64_t StaleFrames = 300;         // uploads unused this long are freed
 constexpr std::size_t ScaledBudget = 48u << 20;   // bytes of scaled copies kept
+// A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
+// a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
+constexpr int SolidCopyArea = 128 * 128;
 constexpr int TurnSteps = 360;                    // angles a turned copy is made at, per full turn
 constexpr int QuadIndices[6] = {0, 1, 2, 2, 3, 0};
 
@@ -396,8 +399,7 @@ bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
   if (dst.w <= 0 || dst.h <= 0) return true;
   const SDL_Color c = ToSdl(quad->color);
   if (!texture) {
-    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer, &dst);
+    Fill(dst, c);
     return true;
   }
   const float tw = static_cast<float>(texture->Width());
@@ -418,9 +420,7 @@ bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
 
 bool SdlRenderBackend::DrawPrepared(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c) {
   if (const auto flat = Uniform(texture, src)) {
-    SDL_SetRenderDrawColor(renderer, Times(flat->r, c.r), Times(flat->g, c.g), Times(flat->b, c.b), Times(flat->a, c.a));
-    SDL_RenderFillRect(renderer, &dst);
-    ++quadCopies;
+    Fill(dst, {Times(flat->r, c.r), Times(flat->g, c.g), Times(flat->b, c.b), Times(flat->a, c.a)});
     ++scaledHits;
     return true;
   }
@@ -460,6 +460,35 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
   Copy(entry.texture, {0, 0, w, h}, dst, {255, 255, 255, 255});
   ++scaledHits;
   return true;
+}
+
+void SdlRenderBackend::Fill(const SDL_Rect& dst, SDL_Color c) {
+  if (software && c.a != 255 && dst.w * dst.h >= SolidCopyArea) {
+    if (SDL_Texture* solid = SolidCopy(dst.w, dst.h, c)) {
+      Copy(solid, {0, 0, dst.w, dst.h}, dst, {255, 255, 255, c.a});
+      return;
+    }
+  }
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(renderer, &dst);
+  ++quadCopies;
+}
+
+SDL_Texture* SdlRenderBackend::SolidCopy(int w, int h, SDL_Color c) {
+  const std::string key = "solid>" + std::to_string(w) + 'x' + std::to_string(h) + '*' +
+                          std::to_string(Packed({c.r, c.g, c.b, 255}));
+  TextureCache::Entry& entry = scaledCopies.Touch(key, frame);
+  if (entry.texture || entry.uses < 2) return entry.texture;
+  // No alpha channel: SDL then blends it with one alpha for the whole copy, in its fast blitter.
+  SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
+  const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
+                                          (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+  if (made && SDL_UpdateTexture(made, nullptr, pixels.data(), w * 4) != 0) {
+    SDL_DestroyTexture(made);
+    made = nullptr;
+  }
+  scaledCopies.Store(entry, made, pixels.size() * 4);
+  return entry.texture;
 }
 
 void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color mod) {

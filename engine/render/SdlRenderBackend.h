@@ -76,6 +76,10 @@ class SdlRenderBackend final : public RenderBackend {
   bool TryQuadCopy(const Texture* texture, const Vertex* quad);
   // A flat fill or a prepared copy for the quad, when it has one (software renderer).
   bool DrawPrepared(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
+  // A blended fill of `dst` in `c`.
+  void Fill(const SDL_Rect& dst, SDL_Color c);
+  // An opaque w x h image of `c`'s colour without an alpha channel; null until asked for in two frames.
+  SDL_Texture* SolidCopy(int w, int h, SDL_Color c);
   void Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
   // The quad as a turned rectangle of `texture`, when a turned copy can draw it (software renderer).
   std::optional<TurnedQuad> Turned(const Texture* texture, const Vertex* quad) const;
