@@ -79,6 +79,7 @@ struct Results {
   double quads = 0;     // copies in the median frame's neighbourhood: the last frame's count
   double scaledHits = 0;
   double residentMb = 0;
+  double turnedCopiesMb = 0;  // most held at once in copies of turned quads
 } results;
 
 void GameFrameWithDrawing(benchmark::State& state) {
@@ -104,6 +105,8 @@ void GameFrameWithDrawing(benchmark::State& state) {
       logic.push_back(logicMs);
       draw.push_back(drawMs);
       total.push_back(logicMs + drawMs);
+      results.turnedCopiesMb =
+          std::max(results.turnedCopiesMb, static_cast<double>(target.backend->TurnedCopyBytes()) / (1 << 20));
     }
   }
   results.quads = target.backend->QuadCopies();
@@ -163,7 +166,8 @@ int main(int argc, char** argv) {
   PrintLine("drawing alone", results.draw);
   PrintLine("floor: the frame without drawing", results.logic);
   PrintLine("floor: one full-screen 1:1 copy", results.blit);
-  std::printf("  last frame: %.0f quad copies, %.0f from scaled copies; resident memory %.1f MB\n", results.quads,
-              results.scaledHits, results.residentMb);
+  std::printf("  last frame: %.0f quad copies, %.0f from prepared copies; resident memory %.1f MB, of which at most "
+              "%.1f MB in turned copies\n",
+              results.quads, results.scaledHits, results.residentMb, results.turnedCopiesMb);
   return 0;
 }

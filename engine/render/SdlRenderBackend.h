@@ -27,7 +27,10 @@ struct TurnedQuad;
 // so nine-sliced images show no seams), and on a software renderer a quad drawn at the same scaled size
 // or tint in consecutive frames is drawn from a copy scaled and tinted once (a plain 1:1 blend costs a
 // fraction of a scaled or tinted one, which SDL does pixel by pixel in its slowest blitters). On a software
-// renderer textures are kept in the pixel order of the target, for the same reason.
+// renderer textures are kept in the pixel order of the target, for the same reason. There, too, a turned
+// quad (a spinning effect) is drawn from a copy turned once per degree, and a large translucent flat quad
+// from a solid copy with one alpha, both through SDL's fast blitters instead of its triangle filler and
+// per-pixel fill.
 // Does not implement: render targets, shaders, anything 3D.
 class SdlRenderBackend final : public RenderBackend {
  public:
