@@ -67,7 +67,8 @@ struct LocalSdk::Services {
 // One question to a sign-in decider; whichever of an answer and the time-out comes first settles it.
 struct LocalSdk::PendingChoice {
   SignInDecider::Request request;
-  std::shared_ptr<SignInDecider> decider;
+  // Weak: a decider keeps the answer callback, which holds this choice.
+  std::weak_ptr<SignInDecider> decider;
   std::chrono::steady_clock::time_point deadline;
   std::atomic<bool> settled{false};
 
@@ -318,7 +319,7 @@ void LocalSdk::WatchChoice(const std::shared_ptr<PendingChoice>& choice) {
   }
   if (!choice->Settle()) return;
   engine::Log::Warning("[VeltoSDK local] no sign-in answer in time; signing in " + choice->MostRecent());
-  choice->decider->Withdraw(choice->request.id);
+  if (const auto decider = choice->decider.lock()) decider->Withdraw(choice->request.id);
   SignInChosen(choice->MostRecent());
 }
 
