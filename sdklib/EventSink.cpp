@@ -10,6 +10,13 @@ namespace velto_local {
 void EventSink::Attach(std::shared_ptr<engine::InteropObject> value) {
   std::lock_guard lock(mutex);
   listener = std::move(value);
+  released = false;
+}
+
+void EventSink::Release() {
+  std::lock_guard lock(mutex);
+  listener = nullptr;
+  released = true;
 }
 
 bool EventSink::IsAttached() const {
@@ -21,6 +28,7 @@ void EventSink::Emit(std::string_view name, const nlohmann::ordered_json& payloa
   std::shared_ptr<engine::InteropObject> target;
   {
     std::lock_guard lock(mutex);
+    if (released) return;
     target = listener;
   }
   if (!target) {

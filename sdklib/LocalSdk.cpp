@@ -636,7 +636,10 @@ void LocalSdk::FlushTelemetry() {
 void LocalSdk::OnHostResume() { RequireInitialized(); }
 void LocalSdk::OnHostPause() { FlushTelemetry(); }
 void LocalSdk::OnHostStop() { FlushTelemetry(); }
-void LocalSdk::OnHostDestroy() { FlushTelemetry(); }
+void LocalSdk::OnHostDestroy() {
+  FlushTelemetry();
+  events.Release();
+}
 
 // --- console and life -----------------------------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "engine/core/LogCapture.h"
+
 #include "tests/sdklib/SdkTestSupport.h"
 
 namespace sdktest {
@@ -39,6 +41,28 @@ TEST_F(TelemetryTest, TrackedEventsAreAppendedAsJsonLinesOnFlush) {
   Call("onHostPause");
   Settle();
   EXPECT_EQ(Lines(file).size(), 3u) << "pausing flushes";
+}
+
+// A destroyed host's dispatcher is gone: the last flush is written but announced to nobody, without a warning,
+// and a host that attaches again hears events as before.
+TEST_F(TelemetryTest, TheFlushOfADestroyedHostIsWrittenButNotAnnounced) {
+  Start();
+  BootstrapAndWait();
+  const auto file = dataDir / "sdk" / "telemetry.jsonl";
+  Call("trackEvent", {"host_quit", "{}"});
+  Settle();
+  const std::size_t announced = listener->Payloads("TelemetryStateChanged").size();
+  engine::LogCapture log;
+  Call("onHostDestroy");
+  Settle();
+  EXPECT_EQ(Lines(file).size(), 1u);
+  EXPECT_EQ(listener->Payloads("TelemetryStateChanged").size(), announced);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+
+  Call("attachHost", {listener});
+  Call("flushTelemetry");
+  Settle();
+  EXPECT_EQ(listener->Payloads("TelemetryStateChanged").size(), announced + 1);
 }
 
 TEST_F(TelemetryTest, DisabledTelemetryWritesNothing) {
