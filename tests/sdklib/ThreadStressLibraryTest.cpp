@@ -211,10 +211,14 @@ TEST_F(ThreadStressLibraryTest, CallsFromManyThreadsAreAnsweredOnceInEachCallers
   std::cout << "[ library stress ] calls=" << producers * rounds << " answered=" << events.size()
             << " checkpoints=" << checkpointsDone.load() << " timed-out=" << checkpointsFailed.load()
             << " uploads=" << cloudStates["uploaded"] << " upload-timeouts=" << cloudStates["upload_failed"] << "\n";
-  // The stalls cancelled blocking calls at their timeout, and the others went through.
-  EXPECT_GT(checkpointsFailed.load() + cloudStates["upload_failed"], 0);
-  EXPECT_GT(checkpointsDone.load(), 0);
-  EXPECT_GT(cloudStates["uploaded"], 0);
+  // How many of the mix's blocking calls went through or met a stall depends on the machine's pace. Both
+  // outcomes are made certain below: a call the main thread never takes, then calls it takes in time.
+  std::atomic<bool> stalledCheckpoint{true};
+  testsupport::ProducerThreads stalled;
+  stalled.Start(1, [&](int) { stalledCheckpoint = sdk->CheckpointCloudLocal(); });
+  stalled.Join();
+  stalled.DriveUntilDone(engine::Engine::RunFrame);
+  EXPECT_FALSE(stalledCheckpoint.load()) << "a call the main thread never took must time out";
   // Cancelled calls leave nothing stuck: the next checkpoint and upload work (given the usual wait, as a busy
   // machine may miss a few milliseconds).
   sdk->SetSnapshotProvider(std::make_shared<VeltoSDK::SnapshotProxy>(game));
