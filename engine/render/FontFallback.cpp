@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/Utf8.h"
 
 namespace engine {
 namespace {
@@ -42,26 +43,7 @@ State& TheState() {
   return state;
 }
 
-struct Char {
-  int start = 0;
-  int end = 0;
-  std::uint32_t code = 0;
-};
-
-// One UTF-8 character at `i`; a malformed byte stands alone as U+FFFD, as SDL_ttf draws it.
-Char DecodeAt(std::string_view s, int i) {
-  const auto byte = [&](int k) { return static_cast<unsigned char>(s[static_cast<size_t>(k)]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) return {i, i + 1, b0};
-  const int length = b0 >= 0xF8 ? 0 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-  if (length == 0 || i + length > static_cast<int>(s.size())) return {i, i + 1, 0xFFFD};
-  std::uint32_t code = b0 & (0x7Fu >> length);
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return {i, i + 1, 0xFFFD};
-    code = (code << 6) | (byte(i + k) & 0x3Fu);
-  }
-  return {i, i + length, code};
-}
+using Char = Utf8::Char;
 
 // Blanks and control characters draw nothing worth a font switch.
 bool IsNeutral(std::uint32_t code) { return code <= 0x20 || code == 0xA0; }
@@ -130,7 +112,7 @@ const std::string& FontFallback::Signature() {
 std::vector<FontRun> FontFallback::Runs(TTF_Font* primary, int pixelSize, std::string_view line) {
   std::vector<FontRun> runs;
   for (int i = 0; i < static_cast<int>(line.size());) {
-    const Char c = DecodeAt(line, i);
+    const Char c = Utf8::DecodeAt(line, i);
     TTF_Font* font = runs.empty() ? primary : runs.back().font;
     if (!IsNeutral(c.code)) font = FontFor(primary, pixelSize, c.code);
     if (!runs.empty() && runs.back().font == font) {

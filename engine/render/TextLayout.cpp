@@ -2,38 +2,12 @@
 
 #include <cstdint>
 
+#include "engine/render/Utf8.h"
+
 namespace engine {
 namespace {
 
-struct Char {
-  int start = 0;
-  int end = 0;
-  std::uint32_t code = 0;
-};
-
-// Decodes one UTF-8 character at `i`; a malformed byte counts as one character of its own.
-Char Decode(std::string_view s, int i) {
-  const auto byte = [&](int k) { return static_cast<unsigned char>(s[static_cast<size_t>(k)]); };
-  const unsigned char b0 = byte(i);
-  int length = 1;
-  std::uint32_t code = b0;
-  if (b0 >= 0xF0 && b0 < 0xF8) {
-    length = 4;
-    code = b0 & 0x07;
-  } else if (b0 >= 0xE0) {
-    length = b0 < 0xF0 ? 3 : 1;
-    code = b0 & 0x0F;
-  } else if (b0 >= 0xC0) {
-    length = 2;
-    code = b0 & 0x1F;
-  }
-  if (length == 1 || i + length > static_cast<int>(s.size())) return {i, i + 1, b0};
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return {i, i + 1, b0};
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  return {i, i + length, code};
-}
+using Char = Utf8::Char;  // a malformed byte counts as one character of its own
 
 bool IsBlank(std::uint32_t c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -55,7 +29,7 @@ class Breaker {
     const int n = static_cast<int>(text.size());
     int paragraph = 0;
     while (i < n) {
-      const Char c = Decode(text, i);
+      const Char c = Utf8::DecodeAt(text, i);
       if (c.code == '\n') {
         Paragraph(paragraph, i);
         paragraph = c.end;
@@ -75,7 +49,7 @@ class Breaker {
     bool previousCjk = false;
     int i = start;
     while (i < end) {
-      const Char c = Decode(text, i);
+      const Char c = Utf8::DecodeAt(text, i);
       const bool blank = IsBlank(c.code);
       const bool cjk = IsCjk(c.code);
       if (!blank && i > lineStart && (previousBlank || previousCjk || cjk)) breakAt = i;
@@ -104,7 +78,7 @@ class Breaker {
   void Emit(int start, int end) {
     int trimmed = start;
     for (int i = start; i < end;) {
-      const Char c = Decode(text, i);
+      const Char c = Utf8::DecodeAt(text, i);
       if (!IsBlank(c.code)) trimmed = c.end;
       i = c.end;
     }
@@ -115,7 +89,7 @@ class Breaker {
   // Counts UTF-16 units up to `byte`, which only moves forward.
   void Advance(int byte) {
     while (counted < byte) {
-      const Char c = Decode(text, counted);
+      const Char c = Utf8::DecodeAt(text, counted);
       units += Units(c.code);
       counted = c.end;
     }
@@ -138,7 +112,7 @@ std::vector<TextLine> TextLayout::Break(std::string_view text, const Measure& me
 int TextLayout::Utf16Length(std::string_view text) {
   int units = 0;
   for (int i = 0; i < static_cast<int>(text.size());) {
-    const Char c = Decode(text, i);
+    const Char c = Utf8::DecodeAt(text, i);
     units += Units(c.code);
     i = c.end;
   }
@@ -149,7 +123,7 @@ std::string_view TextLayout::Utf16Prefix(std::string_view text, int units) {
   int used = 0;
   int i = 0;
   while (i < static_cast<int>(text.size())) {
-    const Char c = Decode(text, i);
+    const Char c = Utf8::DecodeAt(text, i);
     if (used + Units(c.code) > units) break;
     used += Units(c.code);
     i = c.end;
