@@ -7,17 +7,10 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiConsoleCommands.h"
-#include "game/core/NewDsUIsManagers.h"
-#include "game/core/NewGamePlaysLogics.h"
 #include "game/core/NewGamesAutomations.h"
-#include "game/core/NewGamesDatas.h"
-#include "game/core/NewGamesEntitysManagers.h"
 #include "game/core/NewGamesPoolsManagers.h"
 #include "game/core/NewGamesScenes.h"
-#include "game/core/NewGamesStaticsDatasManagers.h"
-#include "game/core/NewGamesStatesManagers.h"
-#include "game/ui/NewvPlatsformUtils.h"
-#include "game/ui/NewvTimesReckonsManager.h"
+#include "tests/support/ProcessStateReset.h"
 
 void GameFixture::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "numble-game-XXXXXX").string();
@@ -50,15 +43,7 @@ void GameFixture::Stop() {
   NewGamesPoolsManagers::ClearAll();
   engine::Engine::Shutdown();
   engine::EventSystem::Reset();
-  NewGamesManagers::ResetInstance();
-  NewGamesEntitysManagers::ResetInstance();
-  NewvTimesReckonsManager::ResetInstance();
-  NewGamesStatesManagers::ResetForLogout();
-  NewDsUIsManagers::ResetInstance();
-  NewvPlatsformUtils::ResetInstance();
-  NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
-  NewGamesDatas::Reset();
-  NewGamePlaysLogics::gameStarted = 0;
+  testsupport::ResetGameSingletons();
 }
 
 void GameFixture::Reboot(const std::optional<Json>& saveData) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Header-only so that every test target that boots the whole game in device mode can share it.
+// Header-only so that every test target that boots the game (in device mode or not) can share it.
 
 #include "engine/core/Engine.h"
 #include "game/core/NewDsUIsManagers.h"
@@ -29,6 +29,19 @@
 
 namespace testsupport {
 
+// The game's singletons and statics that outlive an engine run, back to a fresh process.
+inline void ResetGameSingletons() {
+  NewGamesManagers::ResetInstance();
+  NewGamesEntitysManagers::ResetInstance();
+  NewvTimesReckonsManager::ResetInstance();
+  NewGamesStatesManagers::ResetForLogout();
+  NewDsUIsManagers::ResetInstance();
+  NewvPlatsformUtils::ResetInstance();
+  NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
+  NewGamePlaysLogics::gameStarted = 0;
+  NewGamesDatas::Reset();
+}
+
 // Every service, singleton and static the game and the host keep, back to a fresh process.
 inline void ResetHostAndGameState() {
   using namespace Brambly::Sdk;
@@ -55,15 +68,7 @@ inline void ResetHostAndGameState() {
     NewGamesPlayersPrefsManagers::ResetInstance();
     NewGamesPoolsManagers::ClearAll();
   }
-  NewGamesManagers::ResetInstance();
-  NewGamesEntitysManagers::ResetInstance();
-  NewvTimesReckonsManager::ResetInstance();
-  NewGamesStatesManagers::ResetForLogout();
-  NewDsUIsManagers::ResetInstance();
-  NewvPlatsformUtils::ResetInstance();
-  NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
-  NewGamePlaysLogics::gameStarted = 0;
-  NewGamesDatas::Reset();
+  ResetGameSingletons();
   VeltoSdkSaveData::ClearCachedManager();
   VeltoSdkBridge::EventReceived.Clear();
   VeltoSdkBridge::ResetForTesting();

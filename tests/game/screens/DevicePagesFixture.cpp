@@ -1,13 +1,9 @@
 #include "tests/game/screens/DevicePagesFixture.h"
 
 #include <chrono>
-#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/AppContext.h"
-#include "engine/platform/InteropRegistry.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewDsUIsManagers.h"
 #include "game/core/NewGamePlaysLogics.h"
@@ -39,7 +35,7 @@
 #include "sdklib/SdkControls.h"
 #include "sdklib/SdkWorker.h"
 #include "sdklib/VeltoSdkPlatformBridge.h"
-#include "tests/support/ProcessStateReset.h"
+#include "tests/support/DeviceSession.h"
 
 namespace {
 
@@ -63,17 +59,9 @@ void DevicePagesFixture::SetUp() {
 void DevicePagesFixture::TearDown() {
   // The library may be waiting on the main thread (a cloud snapshot after a grant): frames answer it.
   PumpUntil([] { return velto_local::SdkWorker::Library().WaitIdle(std::chrono::milliseconds(1)); }, 2);
-  // The library's last replies land before the host they would reach is gone.
-  VeltoSDK::VeltoSdkClient::ResetForColdStart();
-  EXPECT_TRUE(velto_local::SdkWorker::Library().WaitIdle(std::chrono::seconds(5)));
-  ResetHostAndGameState();
+  testsupport::QuietLocalLibrary();
   EngineFixture::TearDown();
-  engine::EventSystem::Reset();
-  ResetHostAndGameState();
-  engine::InteropRegistry::Unregister(VeltoSDK::VeltoSdkClient::BridgeClass);
-  engine::AppContext::Current()->Reset();
-  velto_local::SdkControls::Reset();
-  VeltoSDK::MainThreadDispatcher::ResetForTesting();
+  testsupport::ForgetDeviceSession();
 }
 
 bool DevicePagesFixture::StartGame() {
@@ -87,13 +75,7 @@ bool DevicePagesFixture::StartGame() {
 }
 
 bool DevicePagesFixture::PumpUntil(const std::function<bool()>& done, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  do {
-    engine::Engine::RunFrame();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
+  return testsupport::PumpFramesUntil(done, seconds);
 }
 
 void DevicePagesFixture::SetLatencies(int storeMs, int redeemMs) {

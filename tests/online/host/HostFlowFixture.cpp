@@ -8,12 +8,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/AppContext.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/InteropRegistry.h"
 #include "engine/platform/PackagedFiles.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewDsUIsManagers.h"
 #include "game/core/NewGamePlaysLogics.h"
@@ -47,7 +45,7 @@
 #include "sdklib/SdkControls.h"
 #include "sdklib/SdkWorker.h"
 #include "sdklib/VeltoSdkPlatformBridge.h"
-#include "tests/support/ProcessStateReset.h"
+#include "tests/support/DeviceSession.h"
 
 namespace Brambly::Sdk::testing {
 
@@ -136,18 +134,10 @@ void DeviceGameFixture::SetUp() {
 }
 
 void DeviceGameFixture::TearDown() {
-  // The library's last replies land before the host they would reach is gone.
-  VeltoSDK::VeltoSdkClient::ResetForColdStart();
-  EXPECT_TRUE(velto_local::SdkWorker::Library().WaitIdle(std::chrono::seconds(5)));
-  ResetHostAndGameState();
+  testsupport::QuietLocalLibrary();
   NewGamesPoolsManagers::ClearAll();
   EngineFixture::TearDown();
-  engine::EventSystem::Reset();
-  ResetHostAndGameState();
-  engine::InteropRegistry::Unregister(VeltoSDK::VeltoSdkClient::BridgeClass);
-  engine::AppContext::Current()->Reset();
-  velto_local::SdkControls::Reset();
-  VeltoSDK::MainThreadDispatcher::ResetForTesting();
+  testsupport::ForgetDeviceSession();
 }
 
 bool DeviceGameFixture::StartGame() {
@@ -156,13 +146,7 @@ bool DeviceGameFixture::StartGame() {
 }
 
 bool DeviceGameFixture::PumpUntil(const std::function<bool()>& done, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  do {
-    engine::Engine::RunFrame();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
+  return testsupport::PumpFramesUntil(done, seconds);
 }
 
 bool DeviceGameFixture::GameRunning() {
