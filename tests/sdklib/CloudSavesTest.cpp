@@ -18,6 +18,15 @@ class CloudSavesTest : public SdkLibraryTest {
     Call("saveCloudNow", {"test"});
     Settle();
   }
+  // Alice has a cloud save with progress; bob is signed in on a device whose save holds none.
+  void AliceInTheCloudBobOnAFreshDevice() {
+    Start();
+    BootstrapAndWait();
+    UploadAs("alice", Progress);
+    UploadAs("bob", Fresh);
+    provider->SetLocal(Fresh);
+    listener->Clear();
+  }
   std::vector<std::string> States() {
     std::vector<std::string> states;
     for (const auto& payload : listener->Payloads("CloudSyncStateChanged")) states.push_back(payload["state"]);
@@ -68,13 +77,7 @@ TEST_F(CloudSavesTest, SnapshotWithoutProgressNeverReplacesOneWithProgress) {
 }
 
 TEST_F(CloudSavesTest, SignInRestoresTheCloudSaveOverALocalSaveWithoutProgress) {
-  Start();
-  BootstrapAndWait();
-  UploadAs("alice", Progress);
-
-  provider->SetLocal(Fresh);  // e.g. a new device, or the save cleared after a logout
-  UploadAs("bob", Fresh);
-  listener->Clear();
+  AliceInTheCloudBobOnAFreshDevice();  // e.g. a new device, or the save cleared after a logout
   ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
   Settle();
   EXPECT_EQ(provider->Local(), Progress);
@@ -95,6 +98,23 @@ TEST_F(CloudSavesTest, LocalProgressIsKeptAndOwedToTheCloud) {
   EXPECT_EQ(Call("getCachedRemoteSnapshot").AsString(), Progress) << "the kept local save was uploaded";
   const auto states = States();
   EXPECT_NE(std::find(states.begin(), states.end(), "kept_local"), states.end());
+}
+
+// Only the marks made before an upload read its snapshot are settled by it.
+TEST_F(CloudSavesTest, ASaveWrittenWhileAnUploadRunsStaysOwedToTheCloud) {
+  Start();
+  BootstrapAndWait();
+  const std::string newer = R"({"score":130,"level":3})";
+  provider->SetLocal(Progress);
+  provider->AfterNextBuild([this, newer] {
+    provider->SetLocal(newer);
+    Call("markCloudDirty", {"business_write"});
+  });
+  Call("markCloudDirty", {"business_write"});
+  Settle();
+  EXPECT_EQ(Call("getCachedRemoteSnapshot").AsString(), newer);
+  EXPECT_EQ(bridge->Sdk()->State()["cloudDirty"], false);
+  EXPECT_EQ(bridge->Sdk()->State()["cloudRevision"], 2);
 }
 
 TEST_F(CloudSavesTest, RestoreThatFailsBeforeReadyIsRetriedOnceAfterIt) {
