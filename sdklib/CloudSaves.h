@@ -15,7 +15,7 @@ namespace velto_local {
 //   replace a snapshot holding progress with one holding none;
 // - restore at sign-in: migrate the cloud snapshot; apply it (guarded by the local text) only when the local
 //   save holds no progress and the cloud's does; otherwise keep the local save and owe an upload when the two
-//   differ.
+//   differ. A guarded apply refused because the local save changed meanwhile is decided again on the new text.
 // Each step is reported as CloudSyncStateChanged {"state", "errorCode", "revision"}. Upload and Restore run on
 // the library's worker, since they wait on the host's main thread.
 class CloudSaves {
