@@ -89,27 +89,25 @@ CloudSaves::RestoreResult CloudSaves::Restore(const std::string& accountId) {
   Report("restoring", "", latest->revision);
   try {
     const std::string cloud = link.Migrate(latest->data);
-    const bool cloudHoldsProgress = link.HasPersistableData(cloud);
-    for (int decision = 1;; ++decision) {
-      const std::string local = link.Build();
-      if (!cloudHoldsProgress || link.HasPersistableData(local)) {
-        if (local != cloud) MarkDirty(accountId);
-        Report("kept_local", "", latest->revision);
-        return RestoreResult::Done;
-      }
-      if (link.TryApply(local, cloud)) {
-        Report("restored", "", latest->revision);
-        return RestoreResult::Done;
-      }
-      if (decision == MaxRestoreDecisions) {
-        Report("local_changed", "", latest->revision);
-        return RestoreResult::Done;
-      }
-    }
+    Decide(accountId, latest->revision, cloud);
+    return RestoreResult::Done;
   } catch (const std::exception& error) {
     engine::Log::Warning(std::string("[VeltoSDK local] cloud restore failed: ") + error.what());
     Report("restore_failed", SnapshotUnavailable, latest->revision);
     return RestoreResult::Failed;
+  }
+}
+
+void CloudSaves::Decide(const std::string& accountId, std::int64_t revision, const std::string& cloud) {
+  const bool cloudHoldsProgress = link.HasPersistableData(cloud);
+  for (int decision = 1;; ++decision) {
+    const std::string local = link.Build();
+    if (!cloudHoldsProgress || link.HasPersistableData(local)) {
+      if (local != cloud) MarkDirty(accountId);
+      return Report("kept_local", "", revision);
+    }
+    if (link.TryApply(local, cloud)) return Report("restored", "", revision);
+    if (decision == MaxRestoreDecisions) return Report("local_changed", "", revision);
   }
 }
 

@@ -40,6 +40,8 @@ class CloudSaves {
   bool Checkpoint(const std::string& accountId);
 
  private:
+  // The restore's choice between the local save and the migrated cloud snapshot of `revision`.
+  void Decide(const std::string& accountId, std::int64_t revision, const std::string& cloud);
   std::int64_t Store(const std::string& accountId, const std::string& data);
   std::int64_t DirtyGeneration(const std::string& accountId);
   void ClearDirty(const std::string& accountId, std::int64_t generation);

@@ -134,7 +134,8 @@ bool VeltoSdkAccountArchive::LedgersCameFrom(const Json& document, const Json& e
 bool VeltoSdkAccountArchive::HoldsOwnProgress(const std::string& dataJson) {
   if (!Wallet::HasPersistableData(dataJson)) return false;
   Json document = Save::ParseObject(dataJson).value_or(Json::object());
-  const std::string owner = Owner(document).empty() ? VeltoSdkBridge::GetUserId() : Owner(document);
+  std::string owner = Owner(document);
+  if (owner.empty()) owner = VeltoSdkBridge::GetUserId();
   if (owner.empty()) return true;
   const Json store = LoadArchiveStore();
   const Json* entry = FindEntry(store, owner);
