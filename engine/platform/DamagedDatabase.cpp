@@ -88,14 +88,14 @@ std::filesystem::path DamagedDatabase::KeepAside(const std::filesystem::path& fi
     if (!std::filesystem::exists(from, error)) continue;
     std::filesystem::rename(from, WithSuffix(aside, part), error);
     if (error) {
-      Log::Error(std::string(owner) + ": cannot keep " + from.string() + " aside: " + error.message());
+      Log::Error(std::string(owner) + " cannot keep " + from.string() + " aside: " + error.message());
       // A new database beside the old one's journal would replay it, so the set goes back together.
       for (std::string_view done : moved) std::filesystem::rename(WithSuffix(aside, done), WithSuffix(file, done), error);
       return {};
     }
     moved.push_back(part);
   }
-  Log::Warning(std::string(owner) + ": damaged file kept as " + aside.string());
+  Log::Warning(std::string(owner) + " damaged file kept as " + aside.string());
   return aside;
 }
 

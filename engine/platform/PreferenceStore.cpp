@@ -298,7 +298,7 @@ void PreferenceStore::Impl::Open(const std::filesystem::path& dbFile) {
   connection = Connect(dbFile.string(), failure);
   if (connection) return;
   Log::Error("Preference store " + dbFile.string() + " cannot be used: " + Describe(*failure));
-  if (DamagedDatabase::IsDamage(failure->code) && !DamagedDatabase::KeepAside(dbFile, "Preference store").empty()) {
+  if (DamagedDatabase::IsDamage(failure->code) && !DamagedDatabase::KeepAside(dbFile, "Preference store:").empty()) {
     connection = Connect(dbFile.string(), failure);
     if (connection) {
       Log::Warning("Preference store: started a new store at " + dbFile.string());
