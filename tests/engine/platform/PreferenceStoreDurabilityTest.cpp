@@ -60,7 +60,7 @@ TEST(PreferenceStoreDurabilityTest, AFlushWhoseSyncsFailReportsFailure) {
     if (readerHoldsOldSnapshot) reader.emplace(file);
 
     ASSERT_TRUE(store.SetString("SaveData", std::string(3000, 'x')));
-    testing::StorageSteps steps(true);
+    testing::StorageSteps steps(testing::StorageSteps::FailingSyncs::All);
     EXPECT_FALSE(store.Flush());
   }
 }

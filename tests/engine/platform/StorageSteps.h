@@ -10,18 +10,26 @@
 
 namespace engine::testing {
 
-// Records every file step of every database while it lives, through the fault layer, and can make the syncs
+// Records every file step of every database while it lives, through the fault layer, and can make syncs
 // fail; for tests of what reached the disk. A write is durable once a sync of its file follows it.
 class StorageSteps {
  public:
-  explicit StorageSteps(bool syncsFail = false) {
-    StorageFaultVfs::SetFilePlan([this, syncsFail](StorageFaultVfs::Step step, std::string_view file) {
+  enum class FailingSyncs {
+    None,
+    All,
+    // Those of the database files only, not of their journals: commits still work, a flush cannot finish.
+    DatabaseFiles,
+  };
+
+  explicit StorageSteps(FailingSyncs failing = FailingSyncs::None) {
+    StorageFaultVfs::SetFilePlan([this, failing](StorageFaultVfs::Step step, std::string_view file) {
       std::lock_guard lock(mutex);
       if (step == StorageFaultVfs::Step::Write) {
         ++writes;
         unsynced.insert(std::string(file));
       } else if (step == StorageFaultVfs::Step::Sync) {
-        if (syncsFail) return StorageFaultVfs::Fault::IoError;
+        if (failing == FailingSyncs::All || (failing == FailingSyncs::DatabaseFiles && !file.ends_with("-wal")))
+          return StorageFaultVfs::Fault::IoError;
         unsynced.erase(std::string(file));
       }
       return StorageFaultVfs::Fault::None;
