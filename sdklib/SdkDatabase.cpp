@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Clock.h"
+#include "engine/platform/DamagedDatabase.h"
+#include "engine/platform/StorageFaultVfs.h"
+#include "sdklib/SdkDatabaseSalvage.h"
 #include "sdklib/SdkError.h"
 
 namespace velto_local {
@@ -13,6 +15,13 @@ namespace velto_local {
 namespace {
 
 constexpr int BusyTimeoutMs = 2000;  // another instance on the same folder may hold the write lock briefly
+constexpr const char* LogPrefix = "[VeltoSDK local]";
+
+// Removes a replacement that was left half built; it only ever holds copies.
+void RemoveSet(const std::filesystem::path& fresh) {
+  std::error_code ignored;
+  for (const char* part : {"", "-wal", "-shm"}) std::filesystem::remove(fresh.string() + part, ignored);
+}
 
 const char* const Schema = R"sql(
 PRAGMA journal_mode = WAL;
@@ -111,38 +120,77 @@ std::int64_t SdkDatabase::Row::Int(std::size_t index) const {
 SdkDatabase::SdkDatabase(const std::filesystem::path& file) : file(file) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
-  std::string error;
-  if (TryOpen(error)) return;
-
-  // A damaged file must not block every later start: keep it for inspection and begin again.
-  const std::filesystem::path aside =
-      file.string() + ".damaged-" + std::to_string(engine::Clock::UtcNowMs());
-  engine::Log::Error("[VeltoSDK local] database " + file.string() + " is unusable (" + error + "); moved to " +
-                     aside.string());
-  std::filesystem::rename(file, aside, ignored);
-  for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file.string() + suffix, ignored);
-  if (!TryOpen(error)) throw SdkError("sdk database cannot be opened: " + error);
+  OpenFailure failure;
+  if (TryOpen(file, failure)) return;
+  if (!engine::DamagedDatabase::IsDamage(failure.code)) {
+    // A full disk, an I/O error or a folder that cannot be written leaves the accounts where they are.
+    throw SdkError("sdk database " + file.string() + " cannot be opened now (" + failure.message +
+                   "); it is left as it is");
+  }
+  engine::Log::Error(std::string(LogPrefix) + " database " + file.string() + " is damaged (" + failure.message + ")");
+  Replace();
 }
 
 SdkDatabase::~SdkDatabase() { Close(); }
 
-bool SdkDatabase::TryOpen(std::string& error) {
+// The replacement is built under another name first, so a failure on the way leaves the damaged file where
+// it was for the next start, and the file that takes its place already holds every row that could be read.
+void SdkDatabase::Replace() {
+  const std::filesystem::path fresh = file.string() + ".rebuilding";
+  RemoveSet(fresh);
+  OpenFailure failure;
+  if (!TryOpen(fresh, failure)) {
+    RemoveSet(fresh);
+    throw SdkError("sdk database is damaged and a new one cannot be started now: " + failure.message);
+  }
+  SdkDatabaseSalvage::Result salvaged;
+  if (!SdkDatabaseSalvage::Copy(file, db, salvaged, failure.message)) {
+    Close();
+    RemoveSet(fresh);
+    throw SdkError("sdk database is damaged and its rows cannot be copied now: " + failure.message);
+  }
+  Close();  // checkpoints the copy into its file and removes its journal
+  const std::filesystem::path aside = engine::DamagedDatabase::KeepAside(file, LogPrefix);
+  std::error_code error;
+  if (!aside.empty()) std::filesystem::rename(fresh, file, error);
+  if (aside.empty() || error) {
+    RemoveSet(fresh);
+    throw SdkError("sdk database is damaged and cannot be replaced now" + (error ? ": " + error.message() : ""));
+  }
+  engine::Log::Warning(std::string(LogPrefix) + " started a new database with the " + std::to_string(salvaged.rows) +
+                       " rows that could be read from the damaged one (" + std::to_string(salvaged.damagedTables) +
+                       " tables could not be read to their end)");
+  if (!TryOpen(file, failure)) throw SdkError("sdk database cannot be opened: " + failure.message);
+}
+
+bool SdkDatabase::TryOpen(const std::filesystem::path& path, OpenFailure& failure) {
   Close();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    error = db ? sqlite3_errmsg(db) : "out of memory";
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, engine::StorageFaultVfs::Name());
+  if (rc == SQLITE_OK) {
+    // Until the file is known to be sound, closing must not copy its journal into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    rc = engine::DamagedDatabase::Check(db, failure.message);
+  } else {
+    failure.message = db ? sqlite3_errmsg(db) : "out of memory";
+  }
+  if (rc == SQLITE_OK) rc = ExecScript(Schema, failure.message);
+  if (rc != SQLITE_OK) {
+    failure.code = rc & 0xff;
     Close();
     return false;
   }
-  sqlite3_busy_timeout(db, BusyTimeoutMs);
-  char* message = nullptr;
-  if (sqlite3_exec(db, Schema, nullptr, nullptr, &message) != SQLITE_OK) {
-    error = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
-    Close();
-    return false;
-  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return true;
+}
+
+int SdkDatabase::ExecScript(const char* sql, std::string& error) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) error = message ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  return rc == SQLITE_OK ? rc : sqlite3_extended_errcode(db);
 }
 
 void SdkDatabase::Close() {

@@ -26,8 +26,10 @@ class SdkDatabase {
     std::int64_t Int(std::size_t index) const;    // 0 for null
   };
 
-  // Opens (creating) the file and its schema. A file that is not a usable database is moved aside under a
-  // timestamped name and a new one is started; throws SdkError when even that fails.
+  // Opens (creating) the file and its schema, after an integrity check. A damaged file is kept aside under a
+  // timestamped name with its journal files, and a new one is started with every row that could still be read
+  // from it. Throws SdkError, leaving the files as they are, when the file cannot be used for another reason (a
+  // full disk, an I/O error, a folder that cannot be written), or when the damaged one cannot be replaced now.
   explicit SdkDatabase(const std::filesystem::path& file);
   ~SdkDatabase();
   SdkDatabase(const SdkDatabase&) = delete;
@@ -67,7 +69,15 @@ class SdkDatabase {
   const std::filesystem::path& File() const { return file; }
 
  private:
-  bool TryOpen(std::string& error);
+  struct OpenFailure {
+    int code = 0;  // SQLite's primary result code
+    std::string message;
+  };
+  // Opens `path` as this database's connection; false (connection closed) with what went wrong.
+  bool TryOpen(const std::filesystem::path& path, OpenFailure& failure);
+  // The connection's code for a failed script, with its message in `error`.
+  int ExecScript(const char* sql, std::string& error);
+  void Replace();
   void Close();
 
   std::filesystem::path file;

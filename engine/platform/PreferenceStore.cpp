@@ -8,14 +8,14 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <ctime>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Clock.h"
+#include "engine/platform/DamagedDatabase.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/StorageFaultVfs.h"
 
 namespace engine {
 
@@ -39,120 +39,6 @@ const char* const SetSql =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 const char* const HasSql = "SELECT 1 FROM prefs WHERE key = ?1";
 const char* const DeleteSql = "DELETE FROM prefs WHERE key = ?1";
-
-// Storage faults: every file connection goes through this pass-through VFS, which asks the plan before each
-// write, sync and truncation. With no plan set it costs one atomic load per call.
-struct FaultPlanSlot {
-  std::mutex mutex;
-  PreferenceStore::StorageFaultPlan plan;
-  std::atomic<bool> armed{false};
-};
-
-FaultPlanSlot& FaultPlan() {
-  static FaultPlanSlot slot;
-  return slot;
-}
-
-// SQLite's code for the fault the plan chose at this step, or SQLITE_OK.
-int PlannedFault(PreferenceStore::StorageStep step, int ioErrorCode) {
-  FaultPlanSlot& slot = FaultPlan();
-  if (!slot.armed.load(std::memory_order_acquire)) return SQLITE_OK;
-  std::lock_guard lock(slot.mutex);
-  if (!slot.plan) return SQLITE_OK;
-  switch (slot.plan(step)) {
-    case PreferenceStore::StorageFault::DiskFull:
-      return SQLITE_FULL;
-    case PreferenceStore::StorageFault::IoError:
-      return ioErrorCode;
-    case PreferenceStore::StorageFault::None:
-      break;
-  }
-  return SQLITE_OK;
-}
-
-// A file of the fault VFS: SQLite's own file object follows it in the same allocation.
-struct FaultFile {
-  sqlite3_file base;
-  sqlite3_file* real;
-};
-
-sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<FaultFile*>(file)->real; }
-const sqlite3_io_methods& RealMethods(sqlite3_file* file) { return *Real(file)->pMethods; }
-
-int FaultClose(sqlite3_file* file) { return RealMethods(file).xClose(Real(file)); }
-int FaultRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
-  return RealMethods(file).xRead(Real(file), buffer, amount, offset);
-}
-int FaultWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
-  if (int rc = PlannedFault(PreferenceStore::StorageStep::Write, SQLITE_IOERR_WRITE)) return rc;
-  return RealMethods(file).xWrite(Real(file), buffer, amount, offset);
-}
-int FaultTruncate(sqlite3_file* file, sqlite3_int64 size) {
-  if (int rc = PlannedFault(PreferenceStore::StorageStep::Truncate, SQLITE_IOERR_TRUNCATE)) return rc;
-  return RealMethods(file).xTruncate(Real(file), size);
-}
-int FaultSync(sqlite3_file* file, int flags) {
-  if (int rc = PlannedFault(PreferenceStore::StorageStep::Sync, SQLITE_IOERR_FSYNC)) return rc;
-  return RealMethods(file).xSync(Real(file), flags);
-}
-int FaultFileSize(sqlite3_file* file, sqlite3_int64* size) { return RealMethods(file).xFileSize(Real(file), size); }
-int FaultLock(sqlite3_file* file, int level) { return RealMethods(file).xLock(Real(file), level); }
-int FaultUnlock(sqlite3_file* file, int level) { return RealMethods(file).xUnlock(Real(file), level); }
-int FaultCheckReservedLock(sqlite3_file* file, int* out) {
-  return RealMethods(file).xCheckReservedLock(Real(file), out);
-}
-int FaultFileControl(sqlite3_file* file, int op, void* arg) {
-  return RealMethods(file).xFileControl(Real(file), op, arg);
-}
-int FaultSectorSize(sqlite3_file* file) { return RealMethods(file).xSectorSize(Real(file)); }
-int FaultDeviceCharacteristics(sqlite3_file* file) { return RealMethods(file).xDeviceCharacteristics(Real(file)); }
-int FaultShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
-  return RealMethods(file).xShmMap(Real(file), region, size, extend, memory);
-}
-int FaultShmLock(sqlite3_file* file, int offset, int n, int flags) {
-  return RealMethods(file).xShmLock(Real(file), offset, n, flags);
-}
-void FaultShmBarrier(sqlite3_file* file) { RealMethods(file).xShmBarrier(Real(file)); }
-int FaultShmUnmap(sqlite3_file* file, int deleteFlag) { return RealMethods(file).xShmUnmap(Real(file), deleteFlag); }
-int FaultFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page) {
-  return RealMethods(file).xFetch(Real(file), offset, amount, page);
-}
-int FaultUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
-  return RealMethods(file).xUnfetch(Real(file), offset, page);
-}
-
-const sqlite3_io_methods FaultMethods = {
-    3,           FaultClose,     FaultRead,        FaultWrite,         FaultTruncate,
-    FaultSync,   FaultFileSize,  FaultLock,        FaultUnlock,        FaultCheckReservedLock,
-    FaultFileControl, FaultSectorSize, FaultDeviceCharacteristics, FaultShmMap, FaultShmLock,
-    FaultShmBarrier,  FaultShmUnmap,   FaultFetch,       FaultUnfetch};
-
-int FaultOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-  auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
-  auto* fault = reinterpret_cast<FaultFile*>(file);
-  fault->real = reinterpret_cast<sqlite3_file*>(fault + 1);
-  const int rc = real->xOpen(real, name, fault->real, flags, outFlags);
-  // SQLite closes a file only through the methods it finds, and none when opening failed.
-  fault->base.pMethods = fault->real->pMethods ? &FaultMethods : nullptr;
-  return rc;
-}
-
-// The name of the fault VFS, registered (not as the default) on first use.
-const char* FaultVfsName() {
-  static const char* const name = [] {
-    static sqlite3_vfs vfs;
-    sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
-    vfs = *real;  // every call but opening goes to the real VFS unchanged
-    vfs.zName = "numble-faults";
-    vfs.pNext = nullptr;
-    vfs.pAppData = real;
-    vfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + real->szOsFile;
-    vfs.xOpen = FaultOpen;
-    sqlite3_vfs_register(&vfs, 0);
-    return vfs.zName;
-  }();
-  return name;
-}
 
 // Copies the journal into the database file on a connection and thread of its own, started on the first
 // request. A request while a checkpoint runs makes it run once more afterwards.
@@ -187,7 +73,7 @@ class Checkpointer {
     sqlite3* db = nullptr;
     // A connection learns that the file is in WAL mode only when it first reads it; until then a checkpoint
     // does nothing.
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, FaultVfsName()) == SQLITE_OK &&
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, StorageFaultVfs::Name()) == SQLITE_OK &&
         sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
       // Never the one to checkpoint and remove the journal at the end: the store's own connection is.
       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -293,17 +179,6 @@ std::optional<Failure> Query(sqlite3* db, const char* sql, std::string& firstVal
   return failure;
 }
 
-// The integrity check lists every bad page on its own line; the first few say enough for the log.
-std::string Shorten(std::string findings) {
-  std::replace(findings.begin(), findings.end(), '\n', ' ');
-  constexpr std::size_t MaxLength = 240;
-  if (findings.size() > MaxLength) {
-    findings.resize(MaxLength);
-    findings.append("...");
-  }
-  return findings;
-}
-
 // Runs after every commit with the journal's length in pages.
 int AfterCommit(void* context, sqlite3* db, const char*, int journalPages) {
   auto& connection = *static_cast<Connection*>(context);
@@ -321,8 +196,7 @@ std::optional<Failure> Configure(Connection& connection, bool inMemory) {
   sqlite3* db = connection.db;
   std::string value;
   // Checked before anything could write, so a damaged file is kept aside exactly as it was found.
-  if (auto failure = Query(db, "PRAGMA quick_check", value)) return failure;
-  if (value != "ok") return Failure{SQLITE_CORRUPT, "integrity check failed: " + Shorten(value)};
+  if (int rc = DamagedDatabase::Check(db, value); rc != SQLITE_OK) return Failure{rc, value};
   if (auto failure = Query(db, "PRAGMA journal_mode=WAL", value)) return failure;
   // A file system that refuses the journal the store relies on is no fault of the file, so it stays put.
   if (value != (inMemory ? "memory" : "wal")) return Failure{SQLITE_IOERR, "journal mode stays " + value};
@@ -348,7 +222,7 @@ std::unique_ptr<Connection> Connect(const std::string& target, std::optional<Fai
   const bool inMemory = target == ":memory:";
   if (!inMemory) connection->checkpointer = std::make_unique<Checkpointer>(target);
   int rc = sqlite3_open_v2(target.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           inMemory ? nullptr : FaultVfsName());
+                           inMemory ? nullptr : StorageFaultVfs::Name());
   if (rc == SQLITE_OK) {
     // A connection that fails below must not checkpoint into the file it found damaged when it closes.
     sqlite3_db_config(connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -362,55 +236,8 @@ std::unique_ptr<Connection> Connect(const std::string& target, std::optional<Fai
   return connection;
 }
 
-// Codes that say the file itself is unusable. Busy locks, a full disk or I/O errors are not the file's fault,
-// so those never move a player's data aside.
-bool IsDamage(int code) {
-  switch (code) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_ERROR:  // a foreign schema: our statements do not compile against it
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::string UtcStamp() {
-  const std::time_t seconds = static_cast<std::time_t>(Clock::UtcNowMs() / 1000);
-  std::tm parts{};
-  gmtime_r(&seconds, &parts);
-  std::array<char, 32> text{};
-  std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &parts);
-  return text.data();
-}
-
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
   return std::filesystem::path(file.string() + std::string(suffix));
-}
-
-// Renames the database and its journal files to "<file>.damaged-<UTC time>" (+ "-wal", "-shm"), so the set
-// can still be opened together later. Nothing is deleted; false when there is no file or any part could not
-// be moved.
-bool KeepAside(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return false;
-  std::filesystem::path aside = WithSuffix(file, ".damaged-" + UtcStamp());
-  for (int n = 2; std::filesystem::exists(aside) || std::filesystem::exists(WithSuffix(aside, "-wal")); ++n)
-    aside = WithSuffix(file, ".damaged-" + UtcStamp() + "-" + std::to_string(n));
-  for (std::string_view part : {"", "-wal", "-shm"}) {
-    const std::filesystem::path from = WithSuffix(file, part);
-    if (!std::filesystem::exists(from, error)) continue;
-    std::filesystem::rename(from, WithSuffix(aside, part), error);
-    if (error) {
-      Log::Error("Preference store: cannot keep " + from.string() + " aside: " + error.message());
-      return false;
-    }
-  }
-  Log::Warning("Preference store: damaged file kept as " + aside.string());
-  return true;
 }
 
 std::string Describe(const Failure& failure) {
@@ -421,8 +248,9 @@ std::string Describe(const Failure& failure) {
 // Makes committed journal frames durable when a checkpoint could not copy them all (another process still
 // reads an older snapshot): SQLite syncs the journal only when it checkpoints something.
 bool SyncJournal(const std::filesystem::path& file) {
-  if (PlannedFault(PreferenceStore::StorageStep::Sync, SQLITE_IOERR_FSYNC) != SQLITE_OK) return false;
-  const int fd = ::open(WithSuffix(file, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+  const std::filesystem::path journal = WithSuffix(file, "-wal");
+  if (StorageFaultVfs::Check(StorageFaultVfs::Step::Sync, journal.string()) != SQLITE_OK) return false;
+  const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = ::fsync(fd) == 0;
   ::close(fd);
@@ -470,7 +298,7 @@ void PreferenceStore::Impl::Open(const std::filesystem::path& dbFile) {
   connection = Connect(dbFile.string(), failure);
   if (connection) return;
   Log::Error("Preference store " + dbFile.string() + " cannot be used: " + Describe(*failure));
-  if (IsDamage(failure->code) && KeepAside(dbFile)) {
+  if (DamagedDatabase::IsDamage(failure->code) && !DamagedDatabase::KeepAside(dbFile, "Preference store:").empty()) {
     connection = Connect(dbFile.string(), failure);
     if (connection) {
       Log::Warning("Preference store: started a new store at " + dbFile.string());
@@ -596,11 +424,6 @@ bool PreferenceStore::IsInMemory() const {
   return impl->inMemory;
 }
 
-void PreferenceStore::SetStorageFaultPlan(StorageFaultPlan plan) {
-  FaultPlanSlot& slot = FaultPlan();
-  std::lock_guard lock(slot.mutex);
-  slot.armed.store(static_cast<bool>(plan), std::memory_order_release);
-  slot.plan = std::move(plan);
-}
+void PreferenceStore::SetStorageFaultPlan(StorageFaultPlan plan) { StorageFaultVfs::SetPlan(std::move(plan)); }
 
 }  // namespace engine

@@ -7,14 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/StorageFaultVfs.h"
+
 namespace engine {
 
 // String values by key in an SQLite database (WAL journal). Every write is its own committed transaction, so
 // a value that SetString returned from survives the process being killed; Flush also makes it survive a power
 // cut. Writes never checkpoint: the journal is copied into the database file by Flush, and by a thread of the
-// store's own once it has grown past a few megabytes, so neither the copy nor its fsyncs land on a write. A file that cannot be opened or is damaged is kept aside under a timestamped name (with its -wal and
-// -shm) and a new store is started; if even that fails the store runs in memory for this session and says so
-// in the log. Calls are serialised by an internal lock, so any thread may use a store.
+// store's own once it has grown past a few megabytes, so neither the copy nor its fsyncs land on a write. A
+// damaged file is kept aside under a timestamped name (with its -wal and -shm) and a new store is started. A file
+// that cannot be used for another reason (a full disk, an I/O error, a lock, a folder it may not write) stays as
+// it is, and the store runs in memory for this session and says so in the log; so does a store whose new file
+// cannot be started either. Calls are serialised by an internal lock, so any thread may use a store.
 class PreferenceStore {
  public:
   explicit PreferenceStore(const std::filesystem::path& dbFile);
@@ -45,13 +49,11 @@ class PreferenceStore {
   // True when the file could not be used and values live in memory only.
   bool IsInMemory() const;
 
-  // Storage faults, for tests. While a plan is set, every write, sync and truncation that any store makes to
-  // its files asks the plan first and fails the way a full disk or a failing device does when it says so;
-  // SQLite then rolls the transaction back and the store's call reports false. Any thread may do file I/O, so
-  // the plan must be safe to call from any thread. An empty plan ends the faults.
-  enum class StorageStep { Write, Sync, Truncate };
-  enum class StorageFault { None, DiskFull, IoError };
-  using StorageFaultPlan = std::function<StorageFault(StorageStep step)>;
+  // Storage faults, for tests (StorageFaultVfs::SetPlan): every write, sync and truncation of any store's files
+  // asks the plan first; SQLite then rolls the transaction back and the store's call reports false.
+  using StorageStep = StorageFaultVfs::Step;
+  using StorageFault = StorageFaultVfs::Fault;
+  using StorageFaultPlan = StorageFaultVfs::Plan;
   static void SetStorageFaultPlan(StorageFaultPlan plan);
 
  private:

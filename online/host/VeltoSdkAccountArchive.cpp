@@ -81,9 +81,8 @@ bool VeltoSdkAccountArchive::SaveArchiveStore(Json& store) {
   if (!store.is_object()) return false;
   PruneArchiveStore(store);
   engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
-  if (!prefs.SetString(ArchivePrefsKey, Save::Serialize(store))) return false;
-  prefs.Flush();
-  return true;
+  // Archived ledgers that a power cut takes back would let a redelivered order be granted twice.
+  return prefs.SetString(ArchivePrefsKey, Save::Serialize(store)) && prefs.Flush();
 }
 
 void VeltoSdkAccountArchive::PruneArchiveStore(Json& store) {

@@ -214,9 +214,7 @@ void VeltoSdkBootstrap::OnSdkEvent(const std::string& eventName, const std::stri
   } else if (eventName == "BootstrapReady") {
     HandleReady(payload);
   } else if (eventName == "BootstrapBlocked") {
-    VeltoSdkBridge::SetReady(false);
-    VeltoSdkLog::Warn("bootstrap blocked: code=" + Save::GetString(payload, "errorCode", "UNKNOWN") +
-                      " retryable=" + Flag(Save::GetBool(payload, "retryable", false)));
+    HandleBlocked(payload);
   } else if (eventName == "BootstrapExitRequested") {
     VeltoSdkLog::Info("bootstrap exit requested: " + Save::GetString(payload, "reason", ""));
   } else if (eventName == "BootstrapProgress") {
@@ -229,6 +227,16 @@ void VeltoSdkBootstrap::OnSdkEvent(const std::string& eventName, const std::stri
              eventName == "TermsRequired" || eventName == "LoginStateChanged") {
     VeltoSdkLog::Verbose("sdk event: " + eventName);
   }
+}
+
+// A block that a retry may clear must not leave the player on a screen with nothing to do. One that arrives
+// while an attempt or a rebuild runs was sent for an attempt that is gone, and the running one answers anew.
+void VeltoSdkBootstrap::HandleBlocked(const Json& payload) {
+  VeltoSdkBridge::SetReady(false);
+  const bool retryable = Save::GetBool(payload, "retryable", false);
+  VeltoSdkLog::Warn("bootstrap blocked: code=" + Save::GetString(payload, "errorCode", "UNKNOWN") +
+                    " retryable=" + Flag(retryable));
+  if (retryable && !booting) VeltoSdkHostErrorPanel::Show(VeltoSdkTexts::SdkStartupFailed, &VeltoSdkBootstrap::RetryBoot);
 }
 
 void VeltoSdkBootstrap::HandleReady(const Json& payload) {

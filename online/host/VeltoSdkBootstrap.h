@@ -75,6 +75,7 @@ class VeltoSdkBootstrap : public engine::Component {
   void SubscribeSdkEvents();
   void OnSdkEvent(const std::string& eventName, const std::string& payloadJson);
   void HandleReady(const nlohmann::ordered_json& payload);
+  void HandleBlocked(const nlohmann::ordered_json& payload);
   // Pages, pools, singletons, timers, the state machine, the data store and the host caches of the old account.
   static void ReleaseGameForRebuild();
   // The game's part of the above: what a live account switch drops, keeping the catalog and the icons.

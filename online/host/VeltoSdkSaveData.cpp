@@ -191,10 +191,11 @@ const Json& VeltoSdkSaveData::GetArray(const Json& root, std::string_view key) {
 
 bool VeltoSdkSaveData::ClearAllAccountData() {
   engine::PreferenceStore& store = engine::PreferenceStore::Instance();
-  // A delete that did not commit leaves the document in place, so it must not be reported as done.
+  // A delete that did not commit leaves the document in place, and one that did not reach the disk comes back
+  // after a power cut, so neither may be reported as done.
   const bool deleted = store.DeleteKey(PrefsKey);
-  store.Flush();
-  return deleted;
+  const bool flushed = store.Flush();
+  return deleted && flushed;
 }
 
 void VeltoSdkSaveData::ClearCachedManager() { cachedManager = engine::Handle<NewGamesPlayersPrefsManagers>(); }

@@ -74,8 +74,8 @@ class VeltoSdkSaveData {
   // The member, whatever its type; null when missing or when `root` is not an object.
   static const Json* Find(const Json& root, std::string_view key);
 
-  // Deletes the stored document and flushes; false when the delete did not commit. The loaded document of the
-  // store is left as it is.
+  // Deletes the stored document and flushes; false when the delete did not commit or did not reach the disk.
+  // The loaded document of the store is left as it is.
   static bool ClearAllAccountData();
   static void ClearCachedManager();
 

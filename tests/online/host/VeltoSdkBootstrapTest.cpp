@@ -210,17 +210,44 @@ TEST_F(BootstrapTest, StartUpEventsAreLoggedAndABlockedStartClearsReadiness) {
   Deliver("BootstrapBlocked", Json{{"errorCode", "NETWORK"}, {"retryable", true}});
   EXPECT_FALSE(VeltoSdkBridge::IsReady());
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "bootstrap blocked: code=NETWORK retryable=True"));
+  Panel::Hide();
   Deliver("BootstrapBlocked", Json::array({1}));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "bootstrap blocked: code=UNKNOWN retryable=False"));
   Deliver("BootstrapExitRequested", Json{{"reason", "user_closed"}});
   EXPECT_TRUE(log.Contains(LogLevel::Info, "bootstrap exit requested: user_closed"));
-  EXPECT_FALSE(Panel::IsVisible()) << "a blocked start shows no panel of the host's";
 
   const int errors = log.Count(LogLevel::Error);
   for (const char* name : {"BootstrapProgress", "CloudSyncStateChanged", "LoginStateChanged", "Unheard"}) {
     Deliver(name, Json{{"stage", 3}});
   }
   EXPECT_EQ(log.Count(LogLevel::Error), errors);
+}
+
+// The player is never left on a screen with nothing to do: a block that a retry may clear shows the panel, and
+// its Retry hands sign-in over to the SDK again. A block the SDK calls final, or one that arrives while a newer
+// attempt (or a rebuild) runs, and so belongs to an attempt that is gone, shows nothing.
+TEST_F(BootstrapTest, ARetryableBlockShowsThePanelAndRetryStartsSignInAgain) {
+  BootToHandOver();
+  Deliver("BootstrapBlocked", Json{{"errorCode", "AUTH_SERVER"}, {"retryable", false}});
+  EXPECT_FALSE(Panel::IsVisible());
+
+  Deliver("BootstrapBlocked", Json{{"errorCode", "AUTH_SERVER"}, {"retryable", true}});
+  ASSERT_TRUE(Panel::IsVisible());
+  EXPECT_EQ(PanelText(), VeltoSdkTexts::SdkStartupFailed);
+  const int attempt = Host::Instance()->AttemptGeneration();
+  ClickRetry();
+  ASSERT_TRUE(FinishBoot());
+  EXPECT_EQ(Host::Instance()->AttemptGeneration(), attempt + 1);
+  EXPECT_EQ(sdk->Count("bootstrap()"), 1);
+  Deliver("BootstrapReady");
+  EXPECT_FALSE(Panel::IsVisible());
+
+  MakeConfigRead = [] { return testing::UnfinishedRead(); };
+  Host::RetryBoot();
+  RunFrames(1);
+  ASSERT_TRUE(Host::Instance()->IsBooting());
+  Deliver("BootstrapBlocked", Json{{"errorCode", "AUTH_SERVER"}, {"retryable", true}});
+  EXPECT_FALSE(Panel::IsVisible()) << "a block from the attempt before this one";
 }
 
 TEST_F(BootstrapTest, EachReadyPreparesTheAccountAgainAndRaisesReady) {

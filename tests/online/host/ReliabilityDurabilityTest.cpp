@@ -1,0 +1,81 @@
+// What the host reports as stored for good reached the disk: every file step of the store is recorded through
+// the fault layer, and a writer that returned true must leave no write that no sync followed. On a disk whose
+// syncs fail, the same writers report failure instead of a success that a power cut would take back (a deleted
+// save coming back, archived ledgers lost and a redelivered order granted twice).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "engine/platform/PreferenceStore.h"
+#include "online/host/VeltoSdkAccountArchive.h"
+#include "online/host/VeltoSdkSaveData.h"
+#include "tests/engine/platform/StorageSteps.h"
+#include "tests/online/host/HostDataFixture.h"
+
+namespace Brambly::Sdk {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const std::string OwnedSave =
+    R"({"FirstLogin":0,"PlayerScore":120,"PlayerToken":300,"schemaVersion":1,"SdkAccountId":"account-a",)"
+    R"("SdkProcessedTx":["tx-1"]})";
+
+struct Writer {
+  const char* name;
+  bool (*write)();
+  // Whether it passes a failed sync on. The sign-in's archive step does not: it goes on whatever its archive
+  // write reported (left to the archive's own rework).
+  bool reportsSyncFailure;
+};
+
+const Writer Writers[] = {
+    {"clear the account data", [] { return VeltoSdkSaveData::ClearAllAccountData(); }, true},
+    {"archive the ledgers at a logout", [] { return VeltoSdkAccountArchive::ArchiveFacts(""); }, true},
+    {"write the save document to stay", [] { return VeltoSdkSaveData::WriteRawJson(R"({"PlayerToken":1})", true); },
+     true},
+    {"archive another account's save at a sign-in", [] { return VeltoSdkAccountArchive::PrepareForAccount("account-b"); },
+     false},
+};
+
+class DurabilityTest : public testing::HostDataFixture, public ::testing::WithParamInterface<Writer> {
+ protected:
+  void SetUp() override {
+    HostDataFixture::SetUp();
+    Store(OwnedSave);
+    ASSERT_TRUE(engine::PreferenceStore::Instance().Flush());
+  }
+};
+
+TEST_P(DurabilityTest, WhatAWriterAcknowledgesReachedASync) {
+  engine::testing::StorageSteps steps;
+  ASSERT_TRUE(GetParam().write());
+  EXPECT_GT(steps.Writes(), 0);
+  EXPECT_TRUE(steps.Unsynced().empty()) << "acknowledged, but never synced: " << *steps.Unsynced().begin();
+}
+
+// Commits work but the database file cannot be synced, so nothing written reaches the disk for good.
+TEST_P(DurabilityTest, AWriterWhoseDataCannotBeSyncedReportsTheFailure) {
+  if (!GetParam().reportsSyncFailure) return;  // see the table
+  engine::testing::StorageSteps steps(engine::testing::StorageSteps::FailingSyncs::DatabaseFiles);
+  EXPECT_FALSE(GetParam().write());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, DurabilityTest, ::testing::ValuesIn(Writers), [](const auto& info) {
+  std::string name = info.param.name;
+  std::string result;
+  bool upper = true;
+  for (const char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) {
+      upper = true;
+      continue;
+    }
+    result += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    upper = false;
+  }
+  return result;
+});
+
+}  // namespace
+}  // namespace Brambly::Sdk
