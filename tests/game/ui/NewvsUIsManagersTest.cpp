@@ -196,6 +196,50 @@ TEST_F(NewvsUIsManagersTest, ShowDuringAHideKeepsThePageShown) {
   EXPECT_TRUE(overlay.pageObject->ActiveSelf());
 }
 
+// The overlay's close button counts its clicks; the overlay's disable animation lasts 0.1 s.
+TEST_F(NewvsUIsManagersTest, AClosingPageTakesNoTapsUntilItIsShownAgain) {
+  OverlayPage& overlay = Shown<OverlayPage>();
+  auto* button = overlay.pageObject->Find("Button_Close")->GetComponent<engine::Button>();
+  int clicks = 0;
+  button->OnClick().AddListener("probe", [&clicks] { ++clicks; });
+  const std::string path = NewvsUIsManagers::KeyOf<OverlayPage>() + ":Button_Close";
+  const auto tap = [&path] { return engine::UiConsoleCommands::Click(path).value("ok", false); };
+  ASSERT_TRUE(tap());
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(overlay.TakesInput());
+
+  Ui().ClosePage(&overlay);
+  EXPECT_FALSE(overlay.TakesInput());
+  Frames(2);
+  ASSERT_TRUE(overlay.pageObject->ActiveSelf()) << "the fade is still on screen";
+  EXPECT_TRUE(tap());
+  EXPECT_EQ(clicks, 1) << "a tap during the fade reached the closing page";
+
+  Shown<OverlayPage>();
+  EXPECT_TRUE(tap());
+  EXPECT_EQ(clicks, 2);
+  Frames(10);
+  EXPECT_TRUE(overlay.pageObject->ActiveSelf()) << "the earlier hide ended the new showing";
+  EXPECT_TRUE(tap());
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(NewvsUIsManagersTest, WorkOfAShowingDoesNothingOnceThatShowingIsOver) {
+  OverlayPage& overlay = Shown<OverlayPage>();
+  int runs = 0;
+  auto late = NewParentUIPage::ForShowing(overlay, [&runs](OverlayPage&, int step) { runs += step; });
+  late(1);
+  EXPECT_EQ(runs, 1);
+  Ui().ClosePage(&overlay);
+  late(1);
+  EXPECT_EQ(runs, 1) << "ran after the hide started";
+  Shown<OverlayPage>();
+  late(1);
+  EXPECT_EQ(runs, 1) << "ran in a later showing";
+  NewParentUIPage::ForShowing(overlay, [&runs](OverlayPage&, int step) { runs += step; })(10);
+  EXPECT_EQ(runs, 11);
+}
+
 TEST_F(NewvsUIsManagersTest, TicksActivePagesEveryFrame) {
   PlainPage& plain = Shown<PlainPage>();
   ScreenB& b = Shown<ScreenB>();
