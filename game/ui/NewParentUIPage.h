@@ -73,6 +73,10 @@ class NewParentUIPage : public NewParentObject, public std::enable_shared_from_t
       }
     };
   }
+  // Self-closing pop-ups take turns: the manager shows one at a time and queues the others.
+  virtual bool TakesTurns() const { return false; }
+  // An overlay that pop-ups taking turns never cover: they wait while it is open.
+  virtual bool HoldsPopUps() const { return false; }
   // OnRelease, then forget the UI object (which stays in the scene).
   void Destroy();
   // Plays `animName` of the target's NewvUIsAnimators, or calls back at once when it has none.
