@@ -124,6 +124,20 @@ TEST_F(NewGamesManagersTest, LevelUpDropsTheExperienceBeyondTheRequirement) {
   EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerExp), 60);
 }
 
+TEST_F(NewGamesManagersTest, ExperienceReachingTheRequirementExactlyLevelsUp) {
+  UseLevels(R"([{"ID": 1, "Index": 1, "Exp": 100}, {"ID": 2, "Index": 2, "Exp": 300}])");
+  struct Case {
+    int before;
+    bool levelUp;
+  };
+  for (const Case c : {Case{69, false}, Case{70, true}, Case{71, true}}) {
+    NewGamesDatas::Level = 1;
+    NewGamesDatas::Exp = c.before;
+    EXPECT_EQ(Game().AddExp(30).levelUp, c.levelUp) << c.before;
+    EXPECT_EQ(NewGamesDatas::Level, c.levelUp ? 2 : 1) << c.before;
+  }
+}
+
 TEST_F(NewGamesManagersTest, AtTheLastLevelExperienceKeepsGrowingAndTheBarStaysFull) {
   UseLevels(R"([{"ID": 1, "Index": 1, "Exp": 100}, {"ID": 2, "Index": 2, "Exp": 300}])");
   NewGamesDatas::Level = 2;
