@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/core/NewLevelsDatasProvider.h"
 #include "tests/game/core/GameCoreFixture.h"
@@ -171,6 +172,22 @@ TEST_F(NewGamesManagersTest, PlayerValuesAreMirroredAndTheDiamondToastEnabled) {
   EXPECT_EQ(NewGamesDatas::Level, 3);
   EXPECT_EQ(NewGamesDatas::Exp, 75);
   EXPECT_TRUE(Prefs().TokenNotificationsReady());
+}
+
+TEST_F(NewGamesManagersTest, ANegativeStoredBalanceReadsAsZeroWithAWarningAndIsLeftStored) {
+  Prefs().SaveData(Prefs::PlayerToken, -5);
+  const std::string stored = Prefs().GetRawJsonData();
+  std::vector<std::string> warnings;
+  const auto token = engine::Log::Messages.Subscribe([&warnings](engine::LogLevel level, const std::string& text) {
+    if (level == engine::LogLevel::Warning) warnings.push_back(text);
+  });
+  Game().GetNewGamesDatas();
+  engine::Log::Messages.Unsubscribe(token);
+  EXPECT_EQ(NewGamesDatas::GameToken, 0);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("-5"), std::string::npos) << warnings[0];
+  EXPECT_EQ(Prefs().GetRawJsonData(), stored);
+  EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerToken), -5);
 }
 
 }  // namespace
