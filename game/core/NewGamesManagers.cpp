@@ -114,7 +114,7 @@ void NewGamesManagers::GetNewGamesDatas() {
   Prefs& prefs = Prefs::Instance();
   NewGamesDatas::MaxGameScore = prefs.GetIntData(Prefs::PlayerScore);
   NewGamesDatas::MaxNumber = prefs.GetIntData(Prefs::PlayerMaxNumber);
-  NewGamesDatas::GameToken = prefs.GetIntData(Prefs::PlayerToken);
+  NewGamesDatas::GameToken = prefs.GetBalance();
   prefs.SetTokenNotificationsReady(true);
   NewGamesDatas::Level = prefs.GetIntData(Prefs::PlayerLevel);
   NewGamesDatas::Exp = prefs.GetIntData(Prefs::PlayerExp);

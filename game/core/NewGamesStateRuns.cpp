@@ -15,6 +15,7 @@ void NewGamesStateRuns::EnterState() {
   NewvPlatsformUtils::Instance().OnTDEvent("开始游戏");
   NewGamesManagers& game = NewGamesManagers::Instance();
   game.isFinish = false;
+  game.isRecordStored = false;
   game.isRun = true;
   game.isDrag = false;
   game.isCourse = false;

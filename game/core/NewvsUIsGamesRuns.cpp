@@ -435,6 +435,7 @@ void NewvsUIsGamesRuns::RecordBests() {
   if (game.curScore > NewGamesDatas::MaxGameScore) {
     Prefs::Instance().SaveData(Prefs::PlayerScore, game.curScore);
     platform.OnUploadGameCenter(Statics::ScoreGameCenter, game.curScore);
+    game.isRecordStored = true;
   }
   if (game.curMaxNumber > NewGamesDatas::MaxNumber) {
     Prefs::Instance().SaveData(Prefs::PlayerMaxNumber, game.curMaxNumber);
