@@ -33,6 +33,10 @@ class VeltoSdkAccountArchive {
   static bool PrepareForAccount(const std::string& accountId);
   // Stamps the owner and merges the ledgers once more after the game has loaded its data.
   static bool OnGameDataInitialized();
+  // Files a redeem receipt (wallet record format) with the archive entry of the account in its "a", for an
+  // account that is not the signed-in one: merged into that account's save when it is prepared again. A record
+  // already filed there keeps its place unless the new one ranks higher. True when the archive was written.
+  static bool FileReceipt(const std::string& transactionKey, const Json& record);
 
   // SHA-256 of the UTF-8 bytes as 64 lower-case hex digits.
   static std::string HashAccount(std::string_view accountId);
