@@ -16,6 +16,7 @@
 #include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBootstrap.h"
 #include "online/host/VeltoSdkBridge.h"
+#include "online/host/VeltoSdkGiftCodeService.h"
 #include "online/host/VeltoSdkPurchaseService.h"
 #include "online/host/VeltoSdkWallet.h"
 
@@ -51,6 +52,8 @@ void NewGamePlaysLogics::InitializeGame() {
   SeedPlayer(Sdk::VeltoSdkWallet::HasRecordedWalletActivity());
   Sdk::VeltoSdkAccountArchive::OnGameDataInitialized();
   Sdk::VeltoSdkPurchaseService::FlushPendingVerified();
+  // After the seeding, so a receipt granted now adds to the starting diamonds.
+  if (Sdk::VeltoSdkBridge::IsReady()) Sdk::VeltoSdkGiftCodeService::RecoverPendingReceipts();
   NewGamesManagers::Instance().GetNewGamesDatas();
   InitLoad();
 }

@@ -264,6 +264,25 @@ bool VeltoSdkAccountArchive::ArchiveFacts(const std::string& accountId) {
   });
 }
 
+bool VeltoSdkAccountArchive::FileReceipt(const std::string& transactionKey, const Json& record) {
+  const std::string account = record.is_object() ? Save::GetString(record, "a", "") : "";
+  if (transactionKey.empty() || account.empty()) {
+    VeltoSdkLog::Warn("archive receipt skipped: transaction or account is empty");
+    return false;
+  }
+  return Contained("archive receipt failed: ", [&] {
+    Json store = LoadArchiveStore();
+    Json& entry = GetOrCreateEntry(store, account);
+    entry[KeyAccount] = account;
+    entry[KeyTime] = Wallet::NowMs();
+    bool replaced = false;
+    Json& receipts = EnsureObject(entry, KeyReceipts, replaced);
+    const auto present = receipts.find(transactionKey);
+    if (present == receipts.end() || ReceiptRank(*present) < ReceiptRank(record)) receipts[transactionKey] = record;
+    return SaveArchiveStore(store);
+  });
+}
+
 bool VeltoSdkAccountArchive::PrepareForAccount(const std::string& accountId) {
   if (accountId.empty()) {
     VeltoSdkLog::Warn("prepare account skipped: account is empty");

@@ -42,6 +42,11 @@ class VeltoSdkAccountArchive {
   // never outweighs the account's cloud save. Format and validation errors pass to the caller.
   static bool HoldsOwnProgress(const std::string& dataJson);
 
+  // Files a redeem receipt (wallet record format) with the archive entry of the account in its "a", for an
+  // account that is not the signed-in one: merged into that account's save when it is prepared again. A record
+  // already filed there keeps its place unless the new one ranks higher. True when the archive was written.
+  static bool FileReceipt(const std::string& transactionKey, const Json& record);
+
   // SHA-256 of the UTF-8 bytes as 64 lower-case hex digits.
   static std::string HashAccount(std::string_view accountId);
   // Merges an entry's ledgers into `active`; true when `active` changed.

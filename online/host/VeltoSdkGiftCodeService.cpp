@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/core/WorkDeadline.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkCloud.h"
 #include "online/host/VeltoSdkDiagnostics.h"
@@ -141,6 +143,12 @@ bool VeltoSdkGiftCodeService::Submit(std::string_view rawCode) {
     VeltoSdkToast::Gift(VeltoSdkTexts::GiftFailed);
     return false;
   }
+  // A code the server accepts is used up, so it is only sent while its receipt can be kept.
+  if (!VeltoSdkWallet::CanSaveRedeemReceipt()) {
+    VeltoSdkLog::Error("gift submit rejected: failed to persist redeem receipt");
+    VeltoSdkToast::Gift(VeltoSdkTexts::GiftFailed);
+    return false;
+  }
   requestAccountId = accountId;
   terminalUiShown = false;
   awaiting = true;
@@ -246,8 +254,9 @@ void VeltoSdkGiftCodeService::HandleResult(const std::string& payloadJson) {
   }
   const std::string tx = VeltoSdkLog::Hash8(transactionKey);
   if (!sameAccount) {
-    // A late result after an account switch: kept for the account that submitted the code.
-    if (!VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner)) {
+    // A late result after an account switch: filed with the account that submitted the code, never in the
+    // signed-in account's save.
+    if (!FileForOwner(transactionKey, rewardJson, owner)) {
       VeltoSdkLog::Error("late gift receipt persist failed: tx=" + tx);
     }
     SetBusy(false);
@@ -321,12 +330,28 @@ void VeltoSdkGiftCodeService::GrantForOwner(const std::string& transactionKey, c
                     " skipped=" + std::to_string(skipped));
 }
 
+bool VeltoSdkGiftCodeService::AwaitsFirstStart() {
+  const Json* root = VeltoSdkSaveData::LoadedRoot();
+  return root && VeltoSdkSaveData::GetLong(*root, NewGamesPlayersPrefsManagers::FirstLogin, 0) == 1;
+}
+
+bool VeltoSdkGiftCodeService::FileForOwner(const std::string& transactionKey, const std::string& rewardJson,
+                                           const std::string& owner) {
+  return VeltoSdkAccountArchive::FileReceipt(transactionKey, VeltoSdkWallet::NewRedeemReceiptRecord(rewardJson, owner));
+}
+
 void VeltoSdkGiftCodeService::RecoverPendingReceipts() {
   VeltoSdkToast::RunSilent([] { Recover(); });
 }
 
 void VeltoSdkGiftCodeService::Recover() {
   if (!VeltoSdkSaveData::IsGameManagerReady()) return;
+  // A grant before the game's first-start seeding would make it skip the starting diamonds; the game
+  // recovers the receipts itself once it has initialised the data.
+  if (AwaitsFirstStart()) {
+    VeltoSdkLog::Verbose("pending receipt recovery deferred: game data not initialised yet");
+    return;
+  }
   const std::string current = VeltoSdkBridge::GetUserId();
   if (current.empty()) {
     VeltoSdkLog::Warn("pending receipt recovery deferred: current account is empty");
@@ -339,7 +364,12 @@ void VeltoSdkGiftCodeService::Recover() {
       continue;
     }
     if (receipt.AccountId != current) {
-      VeltoSdkLog::Info("pending receipt kept for another account: tx=" + tx);
+      if (FileForOwner(receipt.TransactionKey, receipt.RewardJson, receipt.AccountId) &&
+          VeltoSdkWallet::RemoveRedeemReceipt(receipt.TransactionKey)) {
+        VeltoSdkLog::Info("pending receipt filed with its account: tx=" + tx);
+      } else {
+        VeltoSdkLog::Info("pending receipt kept for another account: tx=" + tx);
+      }
       continue;
     }
     int skipped = 0;

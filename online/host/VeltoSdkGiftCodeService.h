@@ -52,6 +52,10 @@ class VeltoSdkGiftCodeService {
   static void Fail(std::string_view text, bool lock, bool shown);
   static void GrantForOwner(const std::string& transactionKey, const std::string& rewardJson,
                             const std::string& owner, bool shown);
+  // Files a receipt of an account other than the signed-in one with that account's archive entry.
+  static bool FileForOwner(const std::string& transactionKey, const std::string& rewardJson, const std::string& owner);
+  // The loaded save has not had the game's first-start seeding yet.
+  static bool AwaitsFirstStart();
   static void Recover();
   static void Report(std::string_view actor, std::string_view result, std::string_view errorCode,
                      int validRewards, int skippedRewards);

@@ -144,6 +144,10 @@ std::optional<Json> ValidatedForWrite(std::string_view origin, const char* refus
   }
 }
 
+std::optional<Json> ValidatedForReceipt() {
+  return ValidatedForWrite("save redeem receipt", "redeem receipt rejected: local save invalid: ");
+}
+
 template <typename... Args>
 void RaiseContained(const char* failure, const engine::Event<Args...>& event, Args... args) {
   try {
@@ -312,18 +316,24 @@ bool VeltoSdkWallet::UpdatePurchaseIntent(const std::string& clientPurchaseId, c
   return Write(std::move(*root));
 }
 
-bool VeltoSdkWallet::SaveRedeemReceipt(const std::string& transactionKey, const std::string& rewardJson,
-                                       const std::string& accountId) {
-  if (transactionKey.empty() || accountId.empty()) return false;
-  std::optional<Json> root = ValidatedForWrite("save redeem receipt", "redeem receipt rejected: local save invalid: ");
-  if (!root) return false;
-  Json& receipts = ObjectMember(*root, KeyRedeemReceipts);
+Json VeltoSdkWallet::NewRedeemReceiptRecord(const std::string& rewardJson, const std::string& accountId) {
   Json record = Json::object();
   record["r"] = rewardJson;
   record["a"] = accountId;
   record["s"] = "pending";
   record["t"] = NowMs();
-  receipts[transactionKey] = std::move(record);
+  return record;
+}
+
+bool VeltoSdkWallet::CanSaveRedeemReceipt() { return ValidatedForReceipt().has_value(); }
+
+bool VeltoSdkWallet::SaveRedeemReceipt(const std::string& transactionKey, const std::string& rewardJson,
+                                       const std::string& accountId) {
+  if (transactionKey.empty() || accountId.empty()) return false;
+  std::optional<Json> root = ValidatedForReceipt();
+  if (!root) return false;
+  Json& receipts = ObjectMember(*root, KeyRedeemReceipts);
+  receipts[transactionKey] = NewRedeemReceiptRecord(rewardJson, accountId);
   TrimTerminalOldest(receipts, MaxRedeemReceipts, {"applied", "rejected"});
   (*root)[KeySchemaVersion] = SchemaVersion;
   return Write(std::move(*root));
@@ -335,6 +345,14 @@ bool VeltoSdkWallet::MarkRedeemReceipt(const std::string& transactionKey, const 
   Json* record = root ? Record(*root, KeyRedeemReceipts, transactionKey) : nullptr;
   if (!record) return false;
   (*record)["s"] = state;
+  return Write(std::move(*root));
+}
+
+bool VeltoSdkWallet::RemoveRedeemReceipt(const std::string& transactionKey) {
+  if (transactionKey.empty()) return false;
+  std::optional<Json> root = ReadDocument();
+  if (!root || !Record(*root, KeyRedeemReceipts, transactionKey)) return false;
+  (*root)[KeyRedeemReceipts].erase(transactionKey);
   return Write(std::move(*root));
 }
 

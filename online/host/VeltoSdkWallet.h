@@ -76,6 +76,12 @@ class VeltoSdkWallet {
                                    const std::string& transactionKey);
   static bool SaveRedeemReceipt(const std::string& transactionKey, const std::string& rewardJson,
                                 const std::string& accountId);
+  // Whether SaveRedeemReceipt could write now: false (with the reason logged) while the document is invalid.
+  static bool CanSaveRedeemReceipt();
+  // A new "pending" receipt record as SaveRedeemReceipt stores it, for a ledger kept elsewhere (the archive).
+  static Json NewRedeemReceiptRecord(const std::string& rewardJson, const std::string& accountId);
+  // Takes the receipt out of the document; false when there was none or the write failed.
+  static bool RemoveRedeemReceipt(const std::string& transactionKey);
   static bool MarkRedeemReceipt(const std::string& transactionKey, const std::string& state);
   static std::vector<RedeemReceipt> ListPendingRedeemReceipts();
 

@@ -103,6 +103,24 @@ TEST_F(BillingTest, FinishReportsTheFinalizationState) {
   EXPECT_EQ(finished[1]["finalizationState"], "unknown_transaction");
 }
 
+// Only a verified order is finished: a second finish, either way, leaves the first one's state in place.
+TEST_F(BillingTest, AFinishedOrderKeepsItsStateWhenFinishedAgain) {
+  StartSignedIn();
+  for (const bool handled : {true, false}) {
+    listener->Clear();
+    ASSERT_TRUE(Buy("gems_small", handled ? "cp-handled" : "cp-declined"));
+    const std::string tx = Verified()["transactionKey"];
+    Call("finishPurchase", {tx, handled});
+    Call("finishPurchase", {tx, !handled});
+    Call("finishPurchase", {tx, handled});
+    ASSERT_TRUE(listener->WaitFor("PurchaseFinished", 3));
+    const std::string state = handled ? "consumed" : "declined";
+    for (const Json& finished : listener->Payloads("PurchaseFinished")) {
+      EXPECT_EQ(finished["finalizationState"], state) << "first finished " << (handled ? "handled" : "declined");
+    }
+  }
+}
+
 TEST_F(BillingTest, UnfinishedOrderIsDeliveredAgainAfterTheNextBootstrapReadyUntilFinished) {
   StartSignedIn();
   ASSERT_TRUE(Buy());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Clock.h"
 #include "tests/sdklib/SdkTestSupport.h"
 
 namespace sdktest {
@@ -11,6 +12,10 @@ class GiftCodeTest : public SdkLibraryTest {
     SdkLibraryTest::SetUp();
     Start();
     BootstrapAndWait();
+  }
+  void TearDown() override {
+    engine::Clock::Reset();
+    SdkLibraryTest::TearDown();
   }
   Json Redeem(const std::string& code) {
     const std::size_t before = listener->Payloads("RedeemResult").size();
@@ -69,6 +74,16 @@ TEST_F(GiftCodeTest, UsesAreCountedPerAccountAndSurviveARestart) {
   ASSERT_TRUE(bridge->Sdk()->SwitchAccount("someone_else"));
   ASSERT_TRUE(listener->WaitFor("BootstrapReady", 2));
   EXPECT_EQ(Redeem("HELLO100")["ok"], true);
+}
+
+// "OLD" expires at 1000 ms: the millisecond before it is the last that redeems it.
+TEST_F(GiftCodeTest, ACodeExpiresAtItsExpiryMillisecond) {
+  engine::Clock::SetOverrideMs(999);
+  EXPECT_EQ(Redeem("OLD")["ok"], true);
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("someone_else"));
+  ASSERT_TRUE(listener->WaitFor("BootstrapReady", 2));
+  engine::Clock::SetOverrideMs(1000);
+  EXPECT_EQ(Redeem("OLD")["message"], "Gift code has expired");
 }
 
 TEST_F(GiftCodeTest, SignedOutRequestIsUnauthorized) {

@@ -343,6 +343,8 @@ TEST_F(BootstrapTest, PendingReceiptsWaitUpToTenSecondsForTheGameData) {
     if (c.loadAfterFrames >= 0) {
       RunFrames(c.loadAfterFrames);
       NewGamesPlayersPrefsManagers::Instance().Init();
+      // The game's first-start seeding runs in the same call.
+      NewGamesPlayersPrefsManagers::Instance().SaveData(NewGamesPlayersPrefsManagers::FirstLogin, 0);
     }
     RunFrames(700);
     const Json save = Json::parse(VeltoSdkSaveData::ReadRawJson());

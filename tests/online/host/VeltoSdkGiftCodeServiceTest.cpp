@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 
 #include "engine/platform/PreferenceStore.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkToast.h"
@@ -47,6 +49,8 @@ class GiftCodeServiceTest : public testing::StoreHostFixture {
     VeltoSdkWallet::CurrencyGranted.Subscribe([](std::int64_t amount) { VeltoSdkToast::CurrencyGain(amount); });
     VeltoSdkGiftCodeService::Completed.Subscribe([this](Outcome outcome) { outcomes.push_back(outcome); });
     LoadGameData();
+    // As the game's first start leaves it: receipts are recovered only after its seeding.
+    NewGamesPlayersPrefsManagers::Instance().SaveData(NewGamesPlayersPrefsManagers::FirstLogin, 0);
   }
 
   static std::string ReceiptState(const std::string& tx) {
@@ -55,6 +59,14 @@ class GiftCodeServiceTest : public testing::StoreHostFixture {
     const auto* receipts = VeltoSdkSaveData::GetObject(*root, VeltoSdkWallet::KeyRedeemReceipts);
     if (!receipts || !receipts->contains(tx)) return "<none>";
     return VeltoSdkSaveData::GetString(receipts->at(tx), "s", "");
+  }
+  // State of the receipt filed with the account's archive entry.
+  static std::string ArchivedReceipt(const std::string& account, const std::string& tx) {
+    const auto store = VeltoSdkAccountArchive::LoadArchiveStore();
+    const auto entry = store.find(VeltoSdkAccountArchive::HashAccount(account));
+    if (entry == store.end() || !entry->contains(VeltoSdkAccountArchive::KeyReceipts)) return "<none>";
+    const auto& receipts = entry->at(VeltoSdkAccountArchive::KeyReceipts);
+    return receipts.contains(tx) ? VeltoSdkSaveData::GetString(receipts.at(tx), "s", "") : "<none>";
   }
   bool Idle() const {
     return !VeltoSdkGiftCodeService::IsBusy() && !VeltoSdkGiftCodeService::IsAwaiting() &&
@@ -238,30 +250,29 @@ TEST_F(GiftCodeServiceTest, WithoutRunnerTheRedemptionWaitsUnguarded) {
   EXPECT_TRUE(VeltoSdkGiftCodeService::IsAwaiting());
 }
 
-TEST_F(GiftCodeServiceTest, LateResultForAnotherAccountIsKeptUntilThatAccountIsBack) {
+TEST_F(GiftCodeServiceTest, LateResultForAnotherAccountIsFiledWithThatAccountsArchiveEntry) {
   const std::int64_t before = Balance();
   ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
   platform->userId = "account-b";
   Deliver("RedeemResult", Success("gift-a"));
   EXPECT_EQ(Balance(), before);
-  EXPECT_EQ(ReceiptState("gift-a"), "pending");
+  EXPECT_EQ(ReceiptState("gift-a"), "<none>") << "never kept in the signed-in account's save";
+  EXPECT_EQ(ArchivedReceipt("account-a", "gift-a"), "pending");
   EXPECT_THAT(ToastTexts(), IsEmpty());
   EXPECT_THAT(outcomes, IsEmpty());
   EXPECT_TRUE(Idle());
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "late gift result stored for original account: tx="));
+}
 
-  VeltoSdkGiftCodeService::RecoverPendingReceipts();  // still account-b: kept
-  EXPECT_EQ(ReceiptState("gift-a"), "pending");
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "pending receipt kept for another account: tx="));
-
-  platform->userId = "account-a";
+// Left in a save by an older build, or brought in with a cloud save: moved to its account on the next recovery.
+TEST_F(GiftCodeServiceTest, APendingReceiptOfAnotherAccountLeavesTheSaveForItsArchiveEntry) {
+  ASSERT_TRUE(VeltoSdkWallet::SaveRedeemReceipt("gift-c", "{\"1\":7}", "account-c"));
+  const std::int64_t before = Balance();
   VeltoSdkGiftCodeService::RecoverPendingReceipts();
-  EXPECT_EQ(Balance(), before + 100);
-  EXPECT_EQ(ReceiptState("gift-a"), "applied");
-  EXPECT_THAT(ToastTexts(), IsEmpty());
-  EXPECT_THAT(platform->cloudSaves, ElementsAre("redeem_recovered"));
-  VeltoSdkGiftCodeService::RecoverPendingReceipts();  // nothing left to grant
-  EXPECT_EQ(Balance(), before + 100);
+  EXPECT_EQ(Balance(), before);
+  EXPECT_EQ(ReceiptState("gift-c"), "<none>");
+  EXPECT_EQ(ArchivedReceipt("account-c", "gift-c"), "pending");
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "pending receipt filed with its account: tx="));
 }
 
 TEST_F(GiftCodeServiceTest, LateRejectionForAnotherAccountIsOnlyLogged) {
@@ -352,7 +363,7 @@ TEST_F(GiftCodeServiceTest, RecoveryWaitsForGameDataAndAnAccount) {
   VeltoSdkGiftCodeService::RecoverPendingReceipts();
   EXPECT_EQ(Balance(), before + 7);
   EXPECT_EQ(ReceiptState("gift-r"), "applied");
-  EXPECT_EQ(ReceiptState("gift-none"), "pending");
+  EXPECT_EQ(ArchivedReceipt("account-c", "gift-none"), "pending");
   EXPECT_THAT(ToastTexts(), IsEmpty());
 }
 
