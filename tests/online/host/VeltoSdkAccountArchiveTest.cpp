@@ -251,7 +251,9 @@ TEST_F(AccountArchiveTest, GameDataInitialisationStampsTheOwnerAndMergesTheArchi
 // A save rebuilt after a sign-out holds only ledgers the archive gave back; they make it no progress of its own.
 TEST_F(AccountArchiveTest, LedgersGivenBackByTheArchiveAreNoProgressOfTheSavesOwn) {
   sdk->userId = "A";
-  PutEntry("A", Json{{"tx", {"t1", "t2"}}, {"pi", {{"c1", {{"s", "verified"}}}}}, {"rr", {{"r1", {{"s", "applied"}}}}}});
+  PutEntry("A", Json{{"tx", {"t1", "t2"}},
+                     {"pi", {{"c1", {{"s", "verified"}}}}},
+                     {"rr", {{"r1", {{"s", "applied"}}}}}});
   PutEntry("B", Json{{"tx", {"t9"}}});
   const Json rebuilt = {{"FirstLogin", 0}, {"PlayerToken", 200}, {"GiveToken", 1}, {"SdkAccountId", "A"},
                         {"SdkProcessedTx", {"t1", "t2"}}, {"SdkPurchaseIntents", {{"c1", {{"s", "verified"}}}}},

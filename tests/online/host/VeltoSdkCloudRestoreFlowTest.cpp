@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/LogCapture.h"
+#include "game/core/NewGamesAutomations.h"
 #include "game/core/NewGamesDatas.h"
 #include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkGiftCodeService.h"
@@ -77,10 +78,13 @@ TEST_F(CloudRestoreFlowTest, SigningBackInAfterASignOutRestoresTheCloudSaveAndKe
 
 TEST_F(CloudRestoreFlowTest, AnAccountWhoseArchiveEntryWasPrunedGetsItsCloudSaveBackInTheSameRun) {
   ASSERT_TRUE(SignInSettled("p1"));
+  PlayAMerge();
   ASSERT_TRUE(Buy(Diamonds300));
   ASSERT_TRUE(PumpUntil(Settled));
   const Json cloudP1 = CloudSave();
   ASSERT_EQ(cloudP1["balance"], 500);
+  const Json boardP1 = Document()["MergeNumberList"];
+  const Json shownP1 = NewGamesAutomations::State();
   for (const char* account : {"p2", "p3", "p4", "p5", "p6"}) {
     ASSERT_TRUE(SignInSettled(account)) << account;
     PlayAMerge();
@@ -89,6 +93,8 @@ TEST_F(CloudRestoreFlowTest, AnAccountWhoseArchiveEntryWasPrunedGetsItsCloudSave
 
   ASSERT_TRUE(SignInSettled("p1"));
   ExpectBack(cloudP1);
+  EXPECT_EQ(Document()["MergeNumberList"], boardP1);
+  for (const char* shown : {"best", "tokens", "level"}) EXPECT_EQ(NewGamesAutomations::State()[shown], shownP1[shown]);
   PlayAMerge();
   ASSERT_TRUE(PumpUntil(Settled));
   EXPECT_EQ(VeltoSdkSaveData::GetLong(VeltoSdkSaveData::ParseObject(
