@@ -53,7 +53,10 @@ const Row Rows[] = {
        return (s == Step::Open && IsNew(f)) || s == Step::Write || s == Step::Truncate ? Fault::ReadOnly : Fault::None;
      },
      Outcome::Fails, Disk::Unchanged},
-    {"IoErrorOnOpen", true, nullptr, [](Step s, std::string_view) { return s == Step::Read ? Fault::IoError : Fault::None; },
+    {"IoErrorOnOpen", true, nullptr,
+     [](Step s, std::string_view f) { return s == Step::Open && f.ends_with("sdk.db") ? Fault::IoError : Fault::None; },
+     Outcome::Fails, Disk::Unchanged},
+    {"IoErrorOnRead", true, nullptr, [](Step s, std::string_view) { return s == Step::Read ? Fault::IoError : Fault::None; },
      Outcome::Fails, Disk::Unchanged},
     {"IoErrorOnWrite", true, nullptr, [](Step s, std::string_view) { return s == Step::Write ? Fault::IoError : Fault::None; },
      Outcome::Blocked, Disk::Unchanged},
