@@ -224,6 +224,18 @@ int SdkDatabase::Changes() {
   return sqlite3_changes(db);
 }
 
+void SdkDatabase::RollBack() noexcept {
+  std::lock_guard lock(mutex);
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SdkDatabase::Checkpoint() {
+  std::lock_guard lock(mutex);
+  if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) {
+    engine::Log::Warning(std::string(LogPrefix) + " checkpoint of " + file.string() + " failed: " + sqlite3_errmsg(db));
+  }
+}
+
 std::string SdkDatabase::Meta(std::string_view key) {
   const auto row = QueryOne("SELECT value FROM meta WHERE key = ?1", {std::string(key)});
   return row ? row->Text(0) : "";

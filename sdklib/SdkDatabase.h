@@ -57,10 +57,14 @@ class SdkDatabase {
         return result;
       }
     } catch (...) {
-      Exec("ROLLBACK");
+      RollBack();
       throw;
     }
   }
+
+  // Copies the journal into the database file and syncs both, as far as no reader holds it back; a failure is
+  // logged and leaves what was committed in the journal.
+  void Checkpoint();
 
   // Meta values by key ("" when missing).
   std::string Meta(std::string_view key);
@@ -69,6 +73,10 @@ class SdkDatabase {
   const std::filesystem::path& File() const { return file; }
 
  private:
+  // Ends a failed transaction, unless SQLite has already rolled it back (as it does on a full disk or an I/O
+  // error), so the caller sees the failure itself.
+  void RollBack() noexcept;
+
   struct OpenFailure {
     int code = 0;  // SQLite's primary result code
     std::string message;
