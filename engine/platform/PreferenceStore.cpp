@@ -11,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DamagedDatabase.h"
@@ -264,6 +265,7 @@ struct PreferenceStore::Impl {
   std::filesystem::path file;
   std::unique_ptr<Connection> connection;  // null only while the shared store is closed
   bool inMemory = false;
+  std::optional<std::filesystem::path> keptAside;  // the damaged file the last opening moved away, until taken
 
   void Open(const std::filesystem::path& dbFile);
   // The open connection; a closed shared store opens again in the current data directory.
@@ -292,13 +294,18 @@ void PreferenceStore::Impl::Open(const std::filesystem::path& dbFile) {
   connection.reset();
   file = dbFile;
   inMemory = false;
+  keptAside.reset();
   std::error_code error;
   if (dbFile.has_parent_path()) std::filesystem::create_directories(dbFile.parent_path(), error);
   std::optional<Failure> failure;
   connection = Connect(dbFile.string(), failure);
   if (connection) return;
   Log::Error("Preference store " + dbFile.string() + " cannot be used: " + Describe(*failure));
-  if (DamagedDatabase::IsDamage(failure->code) && !DamagedDatabase::KeepAside(dbFile, "Preference store:").empty()) {
+  const std::filesystem::path aside = DamagedDatabase::IsDamage(failure->code)
+                                        ? DamagedDatabase::KeepAside(dbFile, "Preference store:")
+                                        : std::filesystem::path();
+  if (!aside.empty()) {
+    keptAside = aside;
     connection = Connect(dbFile.string(), failure);
     if (connection) {
       Log::Warning("Preference store: started a new store at " + dbFile.string());
@@ -417,6 +424,11 @@ bool PreferenceStore::Flush() {
 std::filesystem::path PreferenceStore::File() const {
   std::lock_guard lock(impl->mutex);
   return impl->file;
+}
+
+std::optional<std::filesystem::path> PreferenceStore::TakeKeptAside() {
+  std::lock_guard lock(impl->mutex);
+  return std::exchange(impl->keptAside, std::nullopt);
 }
 
 bool PreferenceStore::IsInMemory() const {

@@ -48,6 +48,9 @@ class PreferenceStore {
   std::filesystem::path File() const;
   // True when the file could not be used and values live in memory only.
   bool IsInMemory() const;
+  // The name under which the last opening kept a damaged file aside, once: nullopt after it was taken, and when
+  // the file was sound. So that whoever tells the player does so once per damage.
+  std::optional<std::filesystem::path> TakeKeptAside();
 
   // Storage faults, for tests (StorageFaultVfs::SetPlan): every write, sync and truncation of any store's files
   // asks the plan first; SQLite then rolls the transaction back and the store's call reports false.
