@@ -1,9 +1,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/screens/NewvUIsGamesPauses.h"
+#include "game/screens/NewvsUIsGamesResurrections.h"
 #include "tests/game/GameBoards.h"
 #include "tests/game/GameFixture.h"
 
@@ -57,6 +59,18 @@ TEST_F(ClosingPagesTest, ASecondTapOnReviveOpensNoShopOverTheResumedGame) {
   EXPECT_EQ(NewGamesDatas::GameToken, 50);
   EXPECT_EQ(Pages(), std::vector<std::string>{"NewvsUIsGamesRuns"});
   EXPECT_TRUE(Game().isDrag);
+}
+
+// The page's own action checks its page too: a click that reaches it without the pointer does nothing.
+TEST_F(ClosingPagesTest, AClosingPagesButtonActionDoesNothingWhenCalledDirectly) {
+  Lose({{"PlayerRevive", 2}, {"PlayerToken", 850}});
+  engine::Button* revive = Page<NewvsUIsGamesResurrections>()->revive2Btn.Get();
+  ASSERT_NE(revive, nullptr);
+  Click(FirstRevive);
+  revive->OnClick().Invoke();
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(NewGamesDatas::GameToken, 700);
+  EXPECT_EQ(Game().ReviveCount, 1);
 }
 
 TEST_F(ClosingPagesTest, AgainThenHomeWithinTheResultsFadeStartsOneNewGame) {

@@ -3,6 +3,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "game/screens/NewvUIsGamesLeveslUps.h"
 #include "game/screens/NewvUIsGamesMasks.h"
 #include "game/screens/NewvsUIsGameShops.h"
 #include "game/screens/NewvsUIsGamesTipss.h"
@@ -33,6 +34,25 @@ TEST_F(MaskAndTipsTest, TipsShowTheLatestMessageAndCloseOnATap) {
   EXPECT_EQ(Click("NewvsUIsGamesTipss:Static_Image"), "");
   Frames(20);
   EXPECT_FALSE(Open<Tips>());
+}
+
+// A level up on screen when the tips open goes, and shows its full time once they are closed.
+TEST_F(MaskAndTipsTest, SelfClosingPopUpsWaitWhileTheTipsAreOpen) {
+  ASSERT_TRUE(StartGame());
+  Pages().ShowPage<NewvUIsGamesLeveslUps>();
+  Seconds(1);
+  Pages().ShowPage<Tips>(std::string("Your number blocks are full\n\n\n\nTap to continue"));
+  Frames(1);
+  EXPECT_FALSE(Open<NewvUIsGamesLeveslUps>());
+  Seconds(5);
+  EXPECT_FALSE(Open<NewvUIsGamesLeveslUps>());
+  EXPECT_EQ(Click("NewvsUIsGamesTipss:Static_Image"), "");
+  Seconds(0.5);
+  EXPECT_TRUE(Open<NewvUIsGamesLeveslUps>());
+  Seconds(3);
+  EXPECT_TRUE(Open<NewvUIsGamesLeveslUps>());
+  Seconds(0.5);
+  EXPECT_FALSE(Open<NewvUIsGamesLeveslUps>());
 }
 
 TEST_F(MaskAndTipsTest, DataOtherThanTextShowsAsText) {
