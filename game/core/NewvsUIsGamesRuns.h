@@ -77,6 +77,8 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   bool Settling() const { return settling; }
   // The board's generation: the identity of the round shown, for pages that must act only for it.
   int Round() const { return boardGeneration; }
+  // Leaves the round: its move is settled, then the board's generation moves on.
+  void Suspend();
   // A merge's score: the score counter, the experience and the level-up.
   void AddMergeScore(int score);
 
@@ -137,8 +139,6 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   void RunStep(StepKey key);
   // Runs the pending steps at once, earliest first, until the move has come to rest.
   void Settle();
-  // Leaves the round: its move is settled, then the board's generation moves on.
-  void Suspend();
 
   NewvMergesBoards boards;
   NewCardsHands hands;

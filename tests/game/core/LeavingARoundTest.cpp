@@ -1,3 +1,4 @@
+#include "engine/ui/RectTransform.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvsUIsGamesResurrections.h"
@@ -131,6 +132,28 @@ TEST_F(LeavingARoundTest, ARevivePaysAndRevivesOnceForOneLoss) {
   EXPECT_EQ(Game().ReviveCount, 1);
   EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerRevive), 1);
   EXPECT_EQ(Hand().size(), 5u);
+}
+
+TEST_F(LeavingARoundTest, ARestartDuringAChainStartsTheNewRoundCleanOfTheOldMove) {
+  // The +1 on (1, 0) merges three 2s (60 points); the 3 it makes merges again once the columns refilled.
+  const GameBoards::Board board{{2, 3, 1, 2, 1}, {1, 4, 3, 4, 3}, {2, 3, 5, 6, 5}, {3, 4, 3, 4, 3}, {1, 2, 1, 2, 1}};
+  Reboot(SavedGame(board, {1, 1, 1}, {{"PlayerScore", 1000}}));
+  Play();
+  ASSERT_TRUE(Drop(1, 0));
+  for (int frame = 0; frame < 200 && Game().curScore == 0; ++frame) Frames(1);
+  ASSERT_EQ(Game().curScore, 60);  // the second merge is still to come
+  Click("NewvsUIsGamesRuns:Anchors_Up/Button_Pause");
+  Click("NewvUIsGamesPauses:Button_Reset");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Game().curScore, 0);
+  EXPECT_EQ(Prefs().GetIntData(Prefs::GameScore), 0);
+  EXPECT_EQ(Hand().size(), 5u);
+  int cells = 0;
+  for (engine::GameObject* child : Page<NewvsUIsGamesRuns>()->MergeFrame()->gameObject().Children()) {
+    cells += child->ActiveSelf();
+  }
+  EXPECT_EQ(cells, 25);  // no cell of the old move is left on the new board
+  EXPECT_EQ(StoredDocument()["MergeNumberList"], Json(Board()));
 }
 
 }  // namespace
