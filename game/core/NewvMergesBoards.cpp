@@ -243,21 +243,26 @@ void NewvMergesBoards::FinishMerge(const Cell& start) {
   if (handSize <= 4) FlyStar(start);
 }
 
+// The earned card shows when the star has flown to the hand (at once when the move is settled).
 void NewvMergesBoards::FlyStar(const Cell& start) {
   NewvsUIsGamesRuns* owner = &page;
-  if (page.Settling()) {  // no flight: its card shows at once
-    owner->Hands().CardAppear();
-    return;
-  }
-  engine::GameObject* layer = page.MergeEffectFrame();
-  if (!layer) return;
-  const Vec3 local = layer->transform().InverseTransformPoint(start->Position());
-  auto star = NewGamesEntitysManagers::Instance().CreateMergeStar(layer, local, page.CardFrame());
-  if (!star) return;
-  page.Await(0, [star](const Action& done) { star->RunAnimation(done); }, [owner] {
-    owner->Hands().CardAppear();
-    owner->SetToolAttention();
-  });
+  page.Await(
+      0,
+      [owner, from = start->Position()](const Action& done) {
+        engine::GameObject* layer = owner->MergeEffectFrame();
+        const auto star = layer ? NewGamesEntitysManagers::Instance().CreateMergeStar(
+                                      layer, layer->transform().InverseTransformPoint(from), owner->CardFrame())
+                                : nullptr;
+        if (star) {
+          star->RunAnimation(done);
+        } else {
+          done();
+        }
+      },
+      [owner] {
+        owner->Hands().CardAppear();
+        owner->SetToolAttention();
+      });
 }
 
 void NewvMergesBoards::EliminateMerge(const Cell& _merge) {
