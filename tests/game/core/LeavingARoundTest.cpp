@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/ui/RectTransform.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewvsUIsGamesRuns.h"
@@ -23,6 +25,15 @@ class LeavingARoundTest : public GameFixture {
   static void ExpectOnlyTheStartPage() {
     EXPECT_EQ(State()["state"], "Start");
     EXPECT_EQ(Pages(), (std::vector<std::string>{"NewvsUIsGamesStarts"}));
+  }
+  // Over the start page nothing opened after the round was left: only pop-ups it showed before (a level
+  // up runs its time) are there besides the start page.
+  static void ExpectNothingOpenedSince(const std::vector<std::string>& before) {
+    EXPECT_EQ(State()["state"], "Start");
+    for (const std::string& page : Pages()) {
+      const bool shownBefore = std::find(before.begin(), before.end(), page) != before.end();
+      EXPECT_TRUE(page == "NewvsUIsGamesStarts" || (shownBefore && page != "NewvsUIsGamesRuns")) << page;
+    }
   }
   // What the player sees of a round: board, hand, score, diamond.
   static Json Shown() {
@@ -64,29 +75,33 @@ TEST_F(LeavingARoundTest, HomeWhileTheLastDropResolvesKeepsTheRoundAndItsLossCom
   EXPECT_EQ(Prefs().GetIntData(Prefs::HaveGame), 0);
 }
 
-TEST_F(LeavingARoundTest, HomeDuringAMergeChainSavesTheRoundTheMoveLeadsToOnce) {
-  // The +1 on (1, 2) makes three 4s in column 1; the same move played out is the reference.
-  const Json saved = SavedGame(Quiet(), {1, 1, 1});
+TEST_F(LeavingARoundTest, HomeAtAnyMomentOfAMergeChainSavesTheRoundTheMoveLeadsToOnce) {
+  // The +1 on (1, 0) merges three 2s; the 3 it makes merges again once the columns refilled. The same move
+  // played out is the reference.
+  const GameBoards::Board board{{2, 3, 1, 2, 1}, {1, 4, 3, 4, 3}, {2, 3, 5, 6, 5}, {3, 4, 3, 4, 3}, {1, 2, 1, 2, 1}};
+  const Json saved = SavedGame(board, {1, 1, 1});
   Reboot(saved);
   Play();
-  ASSERT_TRUE(Drop(1, 2));
+  ASSERT_TRUE(Drop(1, 0));
   ASSERT_TRUE(Idle());
   const Json playedOut = Shown();
+  ASSERT_GE(playedOut["score"].get<int>(), 60 + 240);
 
-  Reboot(saved);
-  Play();
-  ASSERT_TRUE(Drop(1, 2));
-  for (int frame = 0; frame < 200 && Game().curScore == 0; ++frame) Frames(1);
-  ASSERT_EQ(Game().curScore, 120);  // the merge is under way
-  Home();
-  EXPECT_EQ(Stored(), playedOut);  // at once: a Play right away resumes the move's end
-  EXPECT_EQ(Prefs().GetIntData(Prefs::HaveGame), 1);
-  Frames(20);  // the pause card's fade
-  ExpectOnlyTheStartPage();
-
-  Play();
-  EXPECT_EQ(Shown(), playedOut);
-  EXPECT_TRUE(Game().isDrag);
+  for (int frames = 0; frames <= 120; frames += 8) {
+    Reboot(saved);
+    Play();
+    ASSERT_TRUE(Drop(1, 0));
+    Frames(frames);
+    const auto before = Pages();
+    Home();
+    EXPECT_EQ(Stored(), playedOut) << frames;  // at once: a Play right away resumes the move's end
+    EXPECT_EQ(Prefs().GetIntData(Prefs::HaveGame), 1) << frames;
+    Frames(20);  // the pause card's fade
+    ExpectNothingOpenedSince(before);
+    Play();
+    EXPECT_EQ(Shown(), playedOut) << frames;
+    EXPECT_TRUE(Game().isDrag) << frames;
+  }
 }
 
 TEST_F(LeavingARoundTest, AHammerBlowStillUnderWayIsCompletedWhenTheRoundIsLeft) {
