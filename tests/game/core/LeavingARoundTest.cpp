@@ -104,22 +104,39 @@ TEST_F(LeavingARoundTest, HomeAtAnyMomentOfAMergeChainSavesTheRoundTheMoveLeadsT
   }
 }
 
-TEST_F(LeavingARoundTest, AHammerBlowStillUnderWayIsCompletedWhenTheRoundIsLeft) {
-  Reboot(SavedGame(Quiet(), {1, 1}, {{"PlayerToken", 300}}));
-  Play();
-  Click("NewvsUIsGamesRuns:Anchors_Right/Button_Hammer");
-  Tap(2, 0);  // paid now; the cell goes 0.8 s later
-  Frames(20);
-  Home();
-  ASSERT_TRUE(Idle());
-  ExpectOnlyTheStartPage();
-  EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerToken), 200);
-  const auto board = StoredDocument()["MergeNumberList"].get<std::vector<std::vector<int>>>();
-  ASSERT_EQ(board.size(), 5u);
-  EXPECT_EQ(std::vector<int>(board[2].begin(), board[2].begin() + 4), (std::vector<int>{6, 5, 6, 5}));  // fell a line
-  Play();
-  EXPECT_EQ(Board(), board);
-  EXPECT_EQ(Hand(), (std::vector<int>{1, 1}));
+TEST_F(LeavingARoundTest, AToolPaidForIsUsedUpWhenTheRoundIsLeftAtAnyMomentOfItsMove) {
+  // The hammer takes the 5 at (2, 0); the rainbow every 5, the diamond's cell (2, 2) among them.
+  const Json saved = SavedGame(Quiet(), {1, 1}, {{"PlayerToken", 300},
+      {"DiamondList", Json::array({{{"DiamondColumnIndex", 2}, {"DiamondLineIndex", 2}}})}});
+  for (const char* tool : {"Button_Hammer", "Button_Rainbow"}) {
+    const std::string button = std::string("NewvsUIsGamesRuns:Anchors_Right/") + tool;
+    const auto use = [&button] {
+      Play();
+      Click(button);
+      Tap(2, 0);  // paid now; the cells go a second later
+    };
+    Reboot(saved);
+    use();
+    ASSERT_TRUE(Idle());
+    Json playedOut = Shown();
+    playedOut["tokens"] = State()["tokens"];
+
+    for (int frames = 12; frames <= 96; frames += 12) {  // from when the mask's fade uncovers the pause button
+      Reboot(saved);
+      use();
+      Frames(frames);
+      Home();
+      Json stored = Stored();
+      stored["tokens"] = StoredDocument()["PlayerToken"];
+      EXPECT_EQ(stored, playedOut) << tool << " " << frames;
+      Frames(40);  // the pause card's fade, a diamond's flight
+      ExpectOnlyTheStartPage();
+      Play();
+      Json shown = Shown();
+      shown["tokens"] = State()["tokens"];
+      EXPECT_EQ(shown, playedOut) << tool << " " << frames;
+    }
+  }
 }
 
 TEST_F(LeavingARoundTest, NoLossOrRecordOfAnotherRoundActsOutsideTheRound) {
