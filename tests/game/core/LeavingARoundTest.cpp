@@ -4,6 +4,7 @@
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvsUIsGamesResurrections.h"
+#include "online/host/VeltoSdkBootstrap.h"
 #include "tests/game/GameBoards.h"
 #include "tests/game/GameFixture.h"
 
@@ -137,6 +138,27 @@ TEST_F(LeavingARoundTest, AToolPaidForIsUsedUpWhenTheRoundIsLeftAtAnyMomentOfIts
       EXPECT_EQ(shown, playedOut) << tool << " " << frames;
     }
   }
+}
+
+TEST_F(LeavingARoundTest, ARebuildWhileTheLastDropResolvesKeepsTheRoundOfTheLastRest) {
+  const Json saved = SavedGame(Quiet(), {1}, {{"PlayerRevive", 2}});
+  Reboot(saved);
+  Play();
+  ASSERT_TRUE(Drop(0, 0));
+  Frames(3);
+  // What a logout does before the scene is built again: the game stops, then its pages are released.
+  Brambly::Sdk::VeltoSdkBootstrap::SuspendGameForLogout();
+  NewvsUIsManagers::ReleaseForLogout();
+  Frames(60);
+  EXPECT_EQ(Prefs().GetIntData(Prefs::HaveGame), 1);
+  EXPECT_EQ(StoredDocument()["MergeNumberList"], saved["MergeNumberList"]);
+  EXPECT_EQ(StoredDocument()["CardNumberList"], saved["CardNumberList"]);
+  Reboot();
+  Play();
+  EXPECT_EQ(Board(), Quiet());
+  EXPECT_EQ(Hand(), (std::vector<int>{1}));
+  EXPECT_EQ(State()["state"], "Run");
+  EXPECT_FALSE(PageShown("NewvsUIsGamesResurrections"));
 }
 
 TEST_F(LeavingARoundTest, NoLossOrRecordOfAnotherRoundActsOutsideTheRound) {
