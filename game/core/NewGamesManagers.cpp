@@ -158,6 +158,13 @@ void NewGamesManagers::SaveCardNumber() const {
   Prefs::Instance().SaveCardNumberInfo(values);
 }
 
+void NewGamesManagers::SaveRound() const {
+  SaveCardNumber();
+  SaveMergeNumber();
+  SaveDiamondMerge();
+  Prefs::Instance().SaveData(Prefs::GameScore, curScore);
+}
+
 void NewGamesManagers::SaveDiamondMerge() const {
   std::vector<NewDiamondsMergeDatas> diamonds;
   for (const auto& column : NewvMergesItemControllerss) {

@@ -86,6 +86,8 @@ class NewGamesManagers : public Singletion<NewGamesManagers> {
   void SaveMergeNumber() const;
   void SaveCardNumber() const;
   void SaveDiamondMerge() const;
+  // The round as shown at a rest: hand, board, board diamonds (where they are now) and score.
+  void SaveRound() const;
 
   // Copies the player's stored values into NewGamesDatas and enables the diamond-gain toast.
   void GetNewGamesDatas();

@@ -75,6 +75,17 @@ TEST_F(GameEndTest, ALevelUpDropsTheExperienceBeyondTheRequirement) {
   EXPECT_TRUE(PageShown("NewvUIsGamesLeveslUps"));
 }
 
+TEST_F(GameEndTest, AReloadRightAfterAReviveResumesWithTheLosingCardOnTheBoard) {
+  LoseWith({{"PlayerRevive", 2}, {"PlayerToken", 150}});
+  Click("NewvsUIsGamesResurrections:Static_Image_Bg/Button_FirstBuyRes");
+  const auto hand = Hand();
+  Reboot();  // killed: the next start reads the stored document
+  Play();
+  EXPECT_EQ(Board(), With(Quiet(), 0, 0, 2));
+  EXPECT_EQ(Hand(), hand);
+  EXPECT_EQ(Game().ReviveCount, 1);
+}
+
 TEST_F(GameEndTest, AGrantWhileTheReviveIsOfferedKeepsTheNewRecordPopUp) {
   LoseWith({{"PlayerRevive", 2}, {"PlayerToken", 0}, {"GameScore", 900}, {"PlayerScore", 500}});
   ASSERT_TRUE(PageShown("NewvsUIsGamesResurrections"));
