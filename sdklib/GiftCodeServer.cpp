@@ -14,7 +14,17 @@ Json Rejection(const char* errorCode, const char* message) {
   return Json{{"ok", false}, {"errorCode", errorCode}, {"message", message}, {"transactionKey", ""}, {"rewardJson", ""}};
 }
 
+Json Acceptance(const std::string& transactionKey, const std::string& rewardJson, const std::string& accountId) {
+  return Json{{"ok", true},           {"errorCode", ""},           {"message", ""},
+              {"transactionKey", transactionKey}, {"rewardJson", rewardJson}, {"accountId", accountId}};
+}
+
 }  // namespace
+
+GiftCodeServer::GiftCodeServer(SdkDatabase& db) : db(db) {
+  db.Exec("CREATE TABLE IF NOT EXISTS gift_results_owed(transaction_key TEXT PRIMARY KEY, account TEXT NOT NULL, "
+          "reward_json TEXT NOT NULL, redeemed_at INTEGER NOT NULL)");
+}
 
 void GiftCodeServer::Seed(const std::vector<SdkConfig::GiftCode>& codes) {
   db.Transaction([&] {
@@ -48,9 +58,26 @@ Json GiftCodeServer::Redeem(const std::string& accountId, const std::string& raw
     const std::string transactionKey = "vt_gift_" + engine::Guid::NewHex32();
     db.Exec("INSERT INTO gift_redemptions(transaction_key, code, account, redeemed_at) VALUES(?1, ?2, ?3, ?4)",
             {transactionKey, code, accountId, nowMs});
-    return Json{{"ok", true}, {"errorCode", ""}, {"message", ""}, {"transactionKey", transactionKey},
-                {"rewardJson", row->Text(0)}};
+    db.Exec("INSERT INTO gift_results_owed(transaction_key, account, reward_json, redeemed_at) VALUES(?1, ?2, ?3, ?4)",
+            {transactionKey, accountId, row->Text(0), nowMs});
+    return Acceptance(transactionKey, row->Text(0), accountId);
   });
+}
+
+std::vector<Json> GiftCodeServer::Owed(const std::string& accountId) {
+  std::vector<Json> owed;
+  for (const auto& row : db.Query("SELECT transaction_key, reward_json FROM gift_results_owed WHERE account = ?1 "
+                                  "ORDER BY redeemed_at, rowid",
+                                  {accountId})) {
+    Json result = Acceptance(row.Text(0), row.Text(1), accountId);
+    result["redelivered"] = true;
+    owed.push_back(std::move(result));
+  }
+  return owed;
+}
+
+void GiftCodeServer::Acknowledge(const std::string& transactionKey) {
+  db.Exec("DELETE FROM gift_results_owed WHERE transaction_key = ?1", {transactionKey});
 }
 
 }  // namespace velto_local

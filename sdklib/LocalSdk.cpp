@@ -493,6 +493,7 @@ void LocalSdk::DeliverIfSignedIn(const OrderBook::Order& order) {
 
 void LocalSdk::DeliverUndelivered(const std::string& accountId) {
   const std::int64_t now = engine::Clock::UtcNowMs();
+  for (const Json& result : Svc().gifts.Owed(accountId)) Emit("RedeemResult", result);
   for (const auto& order : Svc().orders.Undelivered(accountId)) {
     if (order.state == "verified") {
       DeliverIfSignedIn(order);
@@ -595,6 +596,11 @@ void LocalSdk::RedeemCode(const std::string& code) {
       later.Emit("RedeemResult", later.Svc().gifts.Redeem(account, code, engine::Clock::UtcNowMs()));
     });
   });
+}
+
+void LocalSdk::AcknowledgeRedemption(const std::string& transactionKey) {
+  RequireInitialized();
+  Post(0, [transactionKey](LocalSdk& sdk) { sdk.Svc().gifts.Acknowledge(transactionKey); });
 }
 
 void LocalSdk::RequestStoreCatalog(const std::string& requestId, std::shared_ptr<engine::InteropObject> callback) {

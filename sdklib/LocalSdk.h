@@ -98,6 +98,8 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   std::optional<std::string> CachedRemoteSnapshot();
 
   void RedeemCode(const std::string& code);
+  // The host has stored the redemption's receipt: its result is not delivered again.
+  void AcknowledgeRedemption(const std::string& transactionKey);
   void RequestStoreCatalog(const std::string& requestId, std::shared_ptr<engine::InteropObject> callback);
   void TrackEvent(const std::string& name, const std::string& propertiesJson);
   void FlushTelemetry();
@@ -135,6 +137,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   // The sign-in sequence; a failure of it is reported as BootstrapBlocked.
   void RunSignIn(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn);
   void SignInSequence(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn);
+  // Orders and gift results still owed to the account that signed in.
   void DeliverUndelivered(const std::string& accountId);
   void DeliverIfSignedIn(const OrderBook::Order& order);
   void VerifyPending(const std::string& orderId);

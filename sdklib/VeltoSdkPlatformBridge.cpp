@@ -77,6 +77,7 @@ void VeltoSdkPlatformBridge::DefineCloud() {
 void VeltoSdkPlatformBridge::DefineServices() {
   auto* s = sdk.get();
   Procedure("redeemCode", 1, [s](InteropArgs a) { s->RedeemCode(Text(a[0])); });
+  Procedure("acknowledgeRedemption", 1, [s](InteropArgs a) { s->AcknowledgeRedemption(Text(a[0])); });
   Procedure("requestStoreCatalog", 2, [s](InteropArgs a) { s->RequestStoreCatalog(Text(a[0]), a[1].AsObject()); });
   Procedure("trackEvent", 2, [s](InteropArgs a) { s->TrackEvent(Text(a[0]), Text(a[1])); });
   Procedure("flushTelemetry", 0, [s](InteropArgs) { s->FlushTelemetry(); });

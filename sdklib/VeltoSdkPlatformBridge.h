@@ -19,7 +19,8 @@ class LocalSdk;
 //   getLocalizedProductPrice(productId) -> text or null                 finishPurchase(transactionKey, handled)
 //   setSnapshotProvider(SnapshotProvider)         markCloudDirty(reason)   saveCloudNow(reason)
 //   checkpointCloudLocal() -> bool                getCachedRemoteSnapshot() -> text or null
-//   redeemCode(code)   trackEvent(name, propertiesJson)   flushTelemetry()
+//   redeemCode(code)   acknowledgeRedemption(transactionKey)
+//   trackEvent(name, propertiesJson)   flushTelemetry()
 //   requestStoreCatalog(requestId, StoreCatalogCallback)
 //   signOut() -> bool   signOutAndRestart() -> bool   restartApplication() -> bool
 //   requestBootstrapExit(reason)   onHostResume()   onHostPause()   onHostStop()   onHostDestroy()

@@ -127,6 +127,10 @@ bool VeltoSdkClient::CheckpointCloudLocal() { return CallBool("checkpointCloudLo
 std::string VeltoSdkClient::GetCachedRemoteSnapshot() { return CallText("getCachedRemoteSnapshot", {}, "{}"); }
 void VeltoSdkClient::RedeemCode(const std::string& code) { CallVoid("redeemCode", {code}); }
 
+void VeltoSdkClient::AcknowledgeRedemption(const std::string& transactionKey) {
+  CallVoid("acknowledgeRedemption", {transactionKey});
+}
+
 void VeltoSdkClient::TrackEvent(const std::string& name, const std::string& propertiesJson) {
   CallVoid("trackEvent", {name, propertiesJson});
 }

@@ -51,6 +51,8 @@ class VeltoSdkClient {
   static bool CheckpointCloudLocal();             // false
   static std::string GetCachedRemoteSnapshot();   // "{}" (also for a null result)
   static void RedeemCode(const std::string& code);
+  // The host has stored the redemption's receipt; until then the library delivers its result again.
+  static void AcknowledgeRedemption(const std::string& transactionKey);
   static void TrackEvent(const std::string& name, const std::string& propertiesJson);
   static void FlushTelemetry();
   // Always completes exactly once on the main thread: with the library's result, or StoreCatalogNotReadyJson

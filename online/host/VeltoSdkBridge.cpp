@@ -179,6 +179,13 @@ void VeltoSdkBridge::RedeemCode(const std::string& code) {
   GuardVoid(Severity::Error, "redeem code threw: ", [&] { VeltoSdkClient::RedeemCode(code); });
 }
 
+void VeltoSdkBridge::AcknowledgeRedemption(const std::string& transactionKey) {
+  GuardVoid(Severity::Error, "acknowledge redemption threw: ", [&] {
+    VeltoSdkClient::AcknowledgeRedemption(transactionKey);
+    VeltoSdkLog::Info("acknowledge redemption: tx=" + VeltoSdkLog::Hash8(transactionKey));
+  });
+}
+
 void VeltoSdkBridge::RequestStoreCatalog(std::function<void(const std::string& resultJson)> completed) {
   const bool handedOver = Guard(false, Severity::Error, "request store catalog threw: ", [&] {
     VeltoSdkClient::RequestStoreCatalog(completed);

@@ -45,6 +45,7 @@ class VeltoSdkBridge {
   static bool StartConsumablePurchase(const std::string& productId, const std::string& clientPurchaseId);
   static void FinishPurchase(const std::string& transactionKey, bool localHandled);
   static void RedeemCode(const std::string& code);
+  static void AcknowledgeRedemption(const std::string& transactionKey);
   // Off a device, or when the client call fails, `completed` runs at once with StoreCatalogUnavailableJson.
   static void RequestStoreCatalog(std::function<void(const std::string& resultJson)> completed);
   static bool SignOut();

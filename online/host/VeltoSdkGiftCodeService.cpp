@@ -203,13 +203,18 @@ void VeltoSdkGiftCodeService::Report(std::string_view actor, std::string_view re
 }
 
 void VeltoSdkGiftCodeService::HandleResult(const std::string& payloadJson) {
+  const auto payload = VeltoSdkSaveData::ParseObject(payloadJson);
+  // Delivered again at a start or sign-in, it answers no submission of this session.
+  if (payload && VeltoSdkSaveData::GetBool(*payload, "redelivered", false)) {
+    KeepRedelivered(*payload);
+    return;
+  }
   const bool shown = terminalUiShown;
   terminalUiShown = false;
   const std::string owner = std::exchange(requestAccountId, std::string());
   const std::string current = VeltoSdkBridge::GetUserId();
   const bool sameAccount = !owner.empty() && !current.empty() && owner == current;
 
-  const auto payload = VeltoSdkSaveData::ParseObject(payloadJson);
   if (!payload) {
     VeltoSdkLog::Error("redeem result payload invalid");
     awaiting = false;
@@ -256,7 +261,9 @@ void VeltoSdkGiftCodeService::HandleResult(const std::string& payloadJson) {
   if (!sameAccount) {
     // A late result after an account switch: filed with the account that submitted the code, never in the
     // signed-in account's save.
-    if (!FileForOwner(transactionKey, rewardJson, owner)) {
+    if (FileForOwner(transactionKey, rewardJson, owner)) {
+      Acknowledge(transactionKey);
+    } else {
       VeltoSdkLog::Error("late gift receipt persist failed: tx=" + tx);
     }
     SetBusy(false);
@@ -277,19 +284,19 @@ void VeltoSdkGiftCodeService::GrantForOwner(const std::string& transactionKey, c
                                             const std::string& owner, bool shown) {
   const std::string tx = VeltoSdkLog::Hash8(transactionKey);
   if (VeltoSdkWallet::IsTransactionProcessed(transactionKey)) {
+    Acknowledge(transactionKey);
     Fail(VeltoSdkTexts::GiftAlreadyUsed, false, shown);
     VeltoSdkLog::Info("gift redeem idempotent hit: tx=" + tx);
     return;
   }
   // Written before the grant, so a grant cut short is completed by the recovery.
-  if (!VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner)) {
-    VeltoSdkLog::Warn("gift receipt persist failed; continuing with atomic reward apply");
-  }
+  const bool receiptSaved = VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner);
+  if (!receiptSaved) VeltoSdkLog::Warn("gift receipt persist failed; continuing with atomic reward apply");
   int skipped = 0;
   std::string parseError;
   const std::vector<VeltoRewardItem> items = VeltoSdkRewards::ParseServerReward(rewardJson, skipped, parseError);
   if (items.empty()) {
-    VeltoSdkWallet::MarkRedeemReceipt(transactionKey, "rejected");
+    if (VeltoSdkWallet::MarkRedeemReceipt(transactionKey, "rejected") && receiptSaved) Acknowledge(transactionKey);
     Fail(VeltoSdkTexts::GiftRewardInvalid, false, shown);
     Report("reward_invalid", "failed", parseError, 0, skipped);
     VeltoSdkLog::Warn("gift reward invalid: tx=" + tx + " skipped=" + std::to_string(skipped) +
@@ -302,7 +309,9 @@ void VeltoSdkGiftCodeService::GrantForOwner(const std::string& transactionKey, c
   const auto itemCount = static_cast<int>(items.size());
   if (!VeltoSdkWallet::ApplyRewards(transactionKey, owner, items, error, alreadyProcessed, grantedAmount)) {
     // Kept pending for the recovery; no new code until a later result or a reset.
-    if (!VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner)) {
+    if (VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner)) {
+      Acknowledge(transactionKey);
+    } else {
       VeltoSdkLog::Error("gift recovery receipt unavailable after apply failure: tx=" + tx);
     }
     Fail(VeltoSdkTexts::GiftFailed, true, shown);
@@ -310,6 +319,7 @@ void VeltoSdkGiftCodeService::GrantForOwner(const std::string& transactionKey, c
     VeltoSdkLog::Error("gift reward delivery failed: tx=" + tx + " error=" + error);
     return;
   }
+  Acknowledge(transactionKey);  // the processed ledger holds it now
   VeltoSdkWallet::MarkRedeemReceipt(transactionKey, "applied");
   VeltoSdkCloud::SaveNow("redeem_result");
   SetBusy(false);
@@ -328,6 +338,32 @@ void VeltoSdkGiftCodeService::GrantForOwner(const std::string& transactionKey, c
   Report("granted", "applied", "", itemCount, skipped);
   VeltoSdkLog::Info("gift reward delivered: tx=" + tx + " amount=" + std::to_string(grantedAmount) +
                     " skipped=" + std::to_string(skipped));
+}
+
+void VeltoSdkGiftCodeService::Acknowledge(const std::string& transactionKey) {
+  VeltoSdkBridge::AcknowledgeRedemption(transactionKey);
+}
+
+void VeltoSdkGiftCodeService::KeepRedelivered(const Json& result) {
+  const std::string transactionKey = VeltoSdkSaveData::GetString(result, "transactionKey", "");
+  const std::string rewardJson = VeltoSdkSaveData::GetString(result, "rewardJson", "");
+  const std::string owner = VeltoSdkSaveData::GetString(result, "accountId", "");
+  const std::string tx = VeltoSdkLog::Hash8(transactionKey);
+  if (!VeltoSdkSaveData::GetBool(result, "ok", false) || transactionKey.empty() || owner.empty()) {
+    VeltoSdkLog::Warn("redelivered gift result ignored: no transaction or account: tx=" + tx);
+    return;
+  }
+  const bool ownedHere = owner == VeltoSdkBridge::GetUserId();
+  const bool kept = ownedHere ? VeltoSdkWallet::IsTransactionProcessed(transactionKey) ||
+                                    VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner)
+                              : FileForOwner(transactionKey, rewardJson, owner);
+  if (!kept) {
+    VeltoSdkLog::Error("redelivered gift receipt persist failed: tx=" + tx);
+    return;
+  }
+  Acknowledge(transactionKey);
+  VeltoSdkLog::Info("redelivered gift result kept: tx=" + tx + " owner=" + VeltoSdkLog::Hash8(owner));
+  if (ownedHere) RecoverPendingReceipts();
 }
 
 bool VeltoSdkGiftCodeService::AwaitsFirstStart() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
@@ -54,6 +56,11 @@ class VeltoSdkGiftCodeService {
                             const std::string& owner, bool shown);
   // Files a receipt of an account other than the signed-in one with that account's archive entry.
   static bool FileForOwner(const std::string& transactionKey, const std::string& rewardJson, const std::string& owner);
+  // Tells the SDK the result's receipt is stored, so it is not delivered again.
+  static void Acknowledge(const std::string& transactionKey);
+  // A result the SDK delivers again (its receipt was never acknowledged): stored for its account, then granted
+  // by the recovery without a toast. The submission in flight, if any, is left alone.
+  static void KeepRedelivered(const nlohmann::ordered_json& result);
   // The loaded save has not had the game's first-start seeding yet.
   static bool AwaitsFirstStart();
   static void Recover();

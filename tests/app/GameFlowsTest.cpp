@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "tests/app/AppSessionFixture.h"
 
@@ -197,6 +198,34 @@ TEST_F(GameFlowsTest, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
   const Json save = SaveDocument();
   EXPECT_EQ(save["PlayerToken"], 300);
   ASSERT_EQ(save["SdkRedeemReceipts"].size(), 1u) << save.dump();
+  EXPECT_EQ(save["SdkProcessedTx"].size(), 1u) << save.dump();
+  Close();
+}
+
+// The app dies after the SDK accepted the code but before its result reached the game: the code is used up,
+// and the next start delivers the result again, so the player still gets the diamonds, once.
+TEST_F(GameFlowsTest, AGiftCodeAcceptedJustBeforeTheAppIsKilledIsGrantedAtTheNextStart) {
+  Launch();
+  Send("sdk redeem-latency 0");
+  Send("click NewvsUIsGamesStarts:Anchors_Down/Button_Gift");
+  Send("frames 40");
+  Send("type NUMBLE100");
+  Send("click NewvsUIsGamesGiftCodes:OpenAnim/ClaimBtn");
+  // No frame runs from here on: the library answers on its own thread, and the answer waits in the queue.
+  std::this_thread::sleep_for(300ms);
+  session->Signal(SIGKILL);
+  session.reset();
+
+  Launch();
+  Json state = WaitFor([](const Json& s) { return s["tokens"] == 300; });
+  EXPECT_FALSE(HasToast(state, "+100")) << "a grant of an earlier run shows nothing";
+  Send("sleep 300");  // the cloud upload the grant asked for
+  Close();
+  Launch();
+  Send("frames 60");
+  EXPECT_EQ(State()["tokens"], 300) << "granted once";
+  const Json save = SaveDocument();
+  EXPECT_EQ(save["PlayerToken"], 300);
   EXPECT_EQ(save["SdkProcessedTx"].size(), 1u) << save.dump();
   Close();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/platform/Clock.h"
 #include "tests/sdklib/SdkTestSupport.h"
 
@@ -84,6 +86,42 @@ TEST_F(GiftCodeTest, ACodeExpiresAtItsExpiryMillisecond) {
   ASSERT_TRUE(listener->WaitFor("BootstrapReady", 2));
   engine::Clock::SetOverrideMs(1000);
   EXPECT_EQ(Redeem("OLD")["message"], "Gift code has expired");
+}
+
+// The result of a code the server used up is owed until the host says it stored the receipt: each start and
+// each sign-in of the redeeming account delivers it again, after BootstrapReady, and only to that account.
+TEST_F(GiftCodeTest, AnAcceptedResultIsDeliveredAgainToItsAccountUntilAcknowledged) {
+  const std::string redeemer = Call("getUserId").AsString();
+  const Json accepted = Redeem("HELLO100");
+  ASSERT_EQ(accepted["accountId"], redeemer);
+  Redeem("NOPE");  // a rejection uses nothing up and is owed nothing
+
+  Restart();
+  BootstrapAndWait();
+  Settle();
+  ASSERT_EQ(listener->Payloads("RedeemResult").size(), 1u);
+  Json again = listener->Payloads("RedeemResult")[0];
+  EXPECT_EQ(again["redelivered"], true);
+  again.erase("redelivered");
+  EXPECT_EQ(again, accepted);
+  const auto names = listener->Names();
+  EXPECT_LT(std::find(names.begin(), names.end(), "BootstrapReady"), std::find(names.begin(), names.end(), "RedeemResult"));
+
+  listener->Clear();
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("someone_else"));
+  ASSERT_TRUE(listener->WaitFor("BootstrapReady"));
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount(redeemer));
+  ASSERT_TRUE(listener->WaitFor("BootstrapReady", 2));
+  Settle();
+  ASSERT_EQ(listener->Payloads("RedeemResult").size(), 1u) << "not to another account, again to the redeemer";
+
+  Call("acknowledgeRedemption", {accepted["transactionKey"].get<std::string>()});
+  Call("acknowledgeRedemption", {accepted["transactionKey"].get<std::string>()});  // a second one is harmless
+  Settle();
+  Restart();
+  BootstrapAndWait();
+  Settle();
+  EXPECT_TRUE(listener->Payloads("RedeemResult").empty());
 }
 
 TEST_F(GiftCodeTest, SignedOutRequestIsUnauthorized) {

@@ -139,6 +139,7 @@ TEST_F(VeltoSdkClientTest, EachOperationIsOneCallWithItsArgumentsInOrder) {
       {"GetCachedRemoteSnapshot", [] { EXPECT_EQ(VeltoSdkClient::GetCachedRemoteSnapshot(), "{}"); },
        "getCachedRemoteSnapshot()"},
       {"RedeemCode", [] { VeltoSdkClient::RedeemCode("CODE"); }, "redeemCode(CODE)"},
+      {"AcknowledgeRedemption", [] { VeltoSdkClient::AcknowledgeRedemption("tx"); }, "acknowledgeRedemption(tx)"},
       {"TrackEvent", [] { VeltoSdkClient::TrackEvent("e", "{\"a\":1}"); }, "trackEvent(e,{\"a\":1})"},
       {"FlushTelemetry", [] { VeltoSdkClient::FlushTelemetry(); }, "flushTelemetry()"},
       {"SignOut", [] { EXPECT_FALSE(VeltoSdkClient::SignOut()); }, "signOut()"},

@@ -38,6 +38,7 @@ FakeSdkPlatform::FakeSdkPlatform(std::shared_ptr<FakeSdkState> shared)
   Method("startConsumablePurchase", 2, true);
   Method("finishPurchase", 2);
   Method("redeemCode", 1);
+  Method("acknowledgeRedemption", 1);
   Method("requestStoreCatalog", 2);
   Method("signOut", 0, true);
   Method("restartApplication", 0, true);

@@ -5,6 +5,12 @@
 // nothing. After a restart the platform delivers every verified order that was not finished again. Every
 // verified order must end granted exactly once, the balance must always agree with the ledger, and no order
 // may be finished before its grant is on disk.
+//
+// Gift codes the same way, killed all over the redeem window: after the server accepted the code (its result
+// never reaches the game), at one of the writes of receipt, grant and receipt state, after the grant is stored
+// and after the result is acknowledged. The platform delivers every result not acknowledged again at the next
+// start. Every accepted redemption must end granted exactly once, and none acknowledged before its receipt or
+// grant is on disk.
 #include <gtest/gtest.h>
 #include <array>
 #include <atomic>
@@ -20,6 +26,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "online/binding/VeltoSdkClient.h"
+#include "online/host/VeltoSdkGiftCodeService.h"
 #include "online/host/VeltoSdkPurchaseService.h"
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkWallet.h"
@@ -35,7 +42,8 @@ using engine::InteropValue;
 using engine::PreferenceStore;
 using Json = nlohmann::ordered_json;
 
-enum class Kill { None, IntentWritten, LedgerUpdated, DocumentStored, Finished };
+// Finished: at the order's finish or the redemption's acknowledgement. Accepted: the server took the code.
+enum class Kill { None, IntentWritten, LedgerUpdated, DocumentStored, Finished, Accepted };
 
 struct Order {
   std::string clientId;
@@ -45,14 +53,21 @@ struct Order {
   bool finished = false;
 };
 
+struct Redemption {
+  std::string tx;
+  std::int64_t reward = 0;
+  bool acknowledged = false;  // until then the platform delivers the result at every start
+};
+
 // The platform's side: its order book, and the kill switch that cuts the process off.
 struct Platform {
   std::atomic<bool> dead{false};
   std::atomic<Kill> armed{Kill::None};  // file operations may come from the store's checkpoint thread
   std::atomic<int> writesUntilKill{0};  // LedgerUpdated: the file write that never lands
   std::vector<Order> orders;
+  std::vector<Redemption> redemptions;  // accepted by the server
   std::vector<std::string> violations;
-  std::array<std::atomic<int>, 5> kills{};  // by kill point
+  std::array<std::atomic<int>, 6> kills{};  // by kill point
 
   void KillNow(Kill at) {
     dead = true;
@@ -65,6 +80,17 @@ struct Platform {
     }
     return nullptr;
   }
+  Redemption* FindRedemption(const std::string& tx) {
+    for (Redemption& redemption : redemptions) {
+      if (redemption.tx == tx) return &redemption;
+    }
+    return nullptr;
+  }
+  int TotalKills() const {
+    int total = 0;
+    for (const auto& count : kills) total += count;
+    return total;
+  }
 };
 
 // The transaction keys the stored document lists as granted, read from the store's committed state.
@@ -74,6 +100,12 @@ std::multiset<std::string> GrantedOnDisk() {
   if (!root) return keys;
   for (const Json& key : VeltoSdkSaveData::GetArray(*root, VeltoSdkWallet::KeyProcessedTx)) keys.insert(key.get<std::string>());
   return keys;
+}
+
+bool ReceiptOnDisk(const std::string& tx) {
+  const auto root = VeltoSdkSaveData::ParseObject(PreferenceStore::Instance().GetString(VeltoSdkSaveData::PrefsKey));
+  const Json* receipts = root ? VeltoSdkSaveData::GetObject(*root, VeltoSdkWallet::KeyRedeemReceipts) : nullptr;
+  return receipts && receipts->contains(tx);
 }
 
 std::int64_t BalanceOnDisk() {
@@ -114,9 +146,26 @@ class KillablePlatform : public engine::InteropObject {
       if (platform->armed == Kill::Finished) platform->KillNow(Kill::Finished);
       return InteropValue();
     });
+    // The server accepts every code under a new transaction key; the test hands its result over.
+    Define("redeemCode", 1, [this](InteropArgs) {
+      if (platform->dead) return InteropValue();
+      platform->redemptions.push_back({"vt_gift_" + std::to_string(platform->redemptions.size()), pendingReward});
+      if (platform->armed == Kill::Accepted) platform->KillNow(Kill::Accepted);
+      return InteropValue();
+    });
+    Define("acknowledgeRedemption", 1, [this](InteropArgs args) {
+      if (platform->dead) return InteropValue();
+      const std::string tx = args[0].AsString();
+      if (GrantedOnDisk().count(tx) == 0 && !ReceiptOnDisk(tx)) {
+        platform->violations.push_back(tx + " acknowledged before its receipt was stored");
+      }
+      if (Redemption* redemption = platform->FindRedemption(tx)) redemption->acknowledged = true;
+      if (platform->armed == Kill::Finished) platform->KillNow(Kill::Finished);
+      return InteropValue();
+    });
   }
 
-  static inline std::int64_t pendingReward = 0;  // the reward of the purchase being started
+  static inline std::int64_t pendingReward = 0;  // the reward of the purchase or code being started
 
  private:
   std::shared_ptr<Platform> platform;
@@ -154,6 +203,8 @@ class ExactlyOnceUnderKills : public testing::StoreHostFixture {
       if (shared->armed == Kill::DocumentStored && !shared->dead) shared->KillNow(Kill::DocumentStored);
     });
     VeltoSdkPurchaseService::Initialize();
+    VeltoSdkGiftCodeService::AttachRunner(runner);
+    VeltoSdkGiftCodeService::Initialize();
   }
 
   void TearDown() override {
@@ -164,6 +215,8 @@ class ExactlyOnceUnderKills : public testing::StoreHostFixture {
   // The process ends (killed or not) and starts again from its files.
   void Restart() {
     VeltoSdkPurchaseService::Shutdown();
+    VeltoSdkGiftCodeService::Shutdown();
+    VeltoSdkGiftCodeService::ResetSessionState();
     NewGamesPlayersPrefsManagers::ResetInstance();
     VeltoSdkSaveData::ClearCachedManager();
     RunFrames(1);
@@ -173,6 +226,7 @@ class ExactlyOnceUnderKills : public testing::StoreHostFixture {
     state->writesUntilKill = 0;
     PreferenceStore::Open(storeFile);
     VeltoSdkPurchaseService::Initialize();
+    VeltoSdkGiftCodeService::Initialize();
     CheckLedgerAgreesWithBalance();
   }
 
@@ -185,6 +239,10 @@ class ExactlyOnceUnderKills : public testing::StoreHostFixture {
         ASSERT_TRUE(order.verified) << order.tx << " granted without a verification";
         expected += order.reward;
       }
+    }
+    for (const Redemption& redemption : state->redemptions) {
+      ASSERT_LE(granted.count(redemption.tx), 1u) << redemption.tx << " granted twice";
+      if (granted.count(redemption.tx)) expected += redemption.reward;
     }
     ASSERT_EQ(BalanceOnDisk(), expected) << "the balance and the ledger disagree";
   }
@@ -201,12 +259,29 @@ class ExactlyOnceUnderKills : public testing::StoreHostFixture {
   }
 
   void Deliver(const Order& order, Kill kill) {
+    DeliverArmed("PurchaseVerified",
+                 Json({{"transactionKey", order.tx}, {"productId", "gems"}, {"rewardJson", ""},
+                       {"clientPurchaseId", order.clientId}}),
+                 kill);
+  }
+
+  // The server's result of an accepted code; `redelivered` at a start, for a result never acknowledged.
+  void Deliver(const Redemption& redemption, Kill kill, bool redelivered) {
+    Json result{{"ok", true},
+                {"errorCode", ""},
+                {"message", ""},
+                {"transactionKey", redemption.tx},
+                {"rewardJson", "{\"1\":" + std::to_string(redemption.reward) + "}"},
+                {"accountId", "account-a"}};
+    if (redelivered) result["redelivered"] = true;
+    DeliverArmed("RedeemResult", result, kill);
+  }
+
+  // LedgerUpdated kills at one of the first three file writes the delivery makes.
+  void DeliverArmed(const std::string& eventName, const Json& payload, Kill kill) {
     state->armed = kill;
     if (kill == Kill::LedgerUpdated) state->writesUntilKill = std::uniform_int_distribution<int>(1, 3)(random);
-    StoreHostFixture::Deliver("PurchaseVerified",
-                              Json({{"transactionKey", order.tx}, {"productId", "gems"}, {"rewardJson", ""},
-                                    {"clientPurchaseId", order.clientId}})
-                                  .dump());
+    StoreHostFixture::Deliver(eventName, payload.dump());
     // A kill point the delivery did not reach is not carried over to whatever comes next.
     state->armed = Kill::None;
     state->writesUntilKill = 0;
@@ -231,6 +306,85 @@ class ExactlyOnceUnderKills : public testing::StoreHostFixture {
       LoadGameData();
       VeltoSdkPurchaseService::FlushPendingVerified();
     }
+  }
+
+  // Game data loads as the game does it: its first-start seeding, then the receipts still pending.
+  static void LoadGameDataAndRecover() {
+    LoadGameData();
+    NewGamesPlayersPrefsManagers::Instance().SaveData(NewGamesPlayersPrefsManagers::FirstLogin, 0);
+    VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  }
+
+  void Claim(Kill acceptKill) {
+    KillablePlatform::pendingReward = std::uniform_int_distribution<std::int64_t>(1, 500)(random);
+    state->armed = acceptKill;
+    const bool sent = VeltoSdkGiftCodeService::Submit("GIFT");
+    state->armed = Kill::None;
+    if (sent && !state->dead) Deliver(state->redemptions.back(), AnyKill(), false);
+  }
+
+  // After a restart, as for orders: every result not acknowledged comes again, before or after game data.
+  void StartAndRedeliverGifts(bool withKills) {
+    const bool queueFirst = random() % 3 == 0;
+    if (!queueFirst) LoadGameDataAndRecover();
+    for (std::size_t i = 0; i < state->redemptions.size() && !state->dead; ++i) {
+      if (!state->redemptions[i].acknowledged) Deliver(state->redemptions[i], withKills ? AnyKill() : Kill::None, true);
+    }
+    if (queueFirst && !state->dead) LoadGameDataAndRecover();
+  }
+
+  bool Unacknowledged() const {
+    for (const Redemption& redemption : state->redemptions) {
+      if (!redemption.acknowledged) return true;
+    }
+    return false;
+  }
+
+  void RunGiftSequence(unsigned seed, int steps) {
+    random.seed(seed);
+    std::ostringstream history;
+    history << "seed " << seed << ":";
+    for (int step = 0; step < steps; ++step) {
+      const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+      if (kind <= 5) {
+        const Kill kill = random() % 4 == 0 ? Kill::Accepted : Kill::None;
+        history << (kill == Kill::None ? " claim" : " claim+kill");
+        Claim(kill);
+      } else if (kind <= 7) {
+        std::vector<const Redemption*> acknowledged;
+        for (const Redemption& redemption : state->redemptions) {
+          if (redemption.acknowledged) acknowledged.push_back(&redemption);
+        }
+        if (acknowledged.empty()) continue;
+        const Redemption& again = *acknowledged[random() % acknowledged.size()];
+        history << " again(" << again.tx << ")";
+        Deliver(again, Kill::None, true);
+      } else {
+        history << " restart";
+        state->dead = true;
+      }
+      while (state->dead) {
+        SCOPED_TRACE(history.str());
+        Restart();
+        if (HasFatalFailure()) return;
+        StartAndRedeliverGifts(true);
+      }
+    }
+    SCOPED_TRACE(history.str());
+    for (int round = 0; round < 4 && (Unacknowledged() || round == 0); ++round) {
+      Restart();
+      if (HasFatalFailure()) return;
+      StartAndRedeliverGifts(false);
+    }
+    ASSERT_FALSE(Unacknowledged()) << "an accepted redemption is never acknowledged";
+    std::int64_t expected = 0;
+    const std::multiset<std::string> granted = GrantedOnDisk();
+    for (const Redemption& redemption : state->redemptions) {
+      ASSERT_EQ(granted.count(redemption.tx), 1u) << redemption.tx;
+      expected += redemption.reward;
+    }
+    ASSERT_EQ(BalanceOnDisk(), expected);
+    ASSERT_TRUE(state->violations.empty()) << state->violations.front();
   }
 
   bool Unfinished() const {
@@ -323,6 +477,27 @@ TEST_F(ExactlyOnceUnderKills, EveryVerifiedOrderIsGrantedOnceAndFinishedOnlyAfte
   std::cout << "[ exactly once ] sequences=" << sequences << " kills after intent=" << k[1] << " ledger=" << k[2]
             << " stored=" << k[3] << " finished=" << k[4] << "\n";
   for (std::size_t at = 1; at < k.size(); ++at) EXPECT_GT(k[at], 0) << "no kill at point " << at;
+}
+
+TEST_F(ExactlyOnceUnderKills, EveryAcceptedRedemptionIsGrantedOnceAndAcknowledgedOnlyAfterItsReceiptIsStored) {
+  const int wantedKills = engine::testing::SoakScaled(1'000, 10'000);
+  int sequences = 0;
+  while (state->TotalKills() < wantedKills) {
+    ++sequences;
+    state->redemptions.clear();
+    state->violations.clear();
+    PreferenceStore::Instance().DeleteKey(VeltoSdkSaveData::PrefsKey);
+    Restart();
+    RunGiftSequence(static_cast<unsigned>(sequences), 10);
+    if (HasFatalFailure()) return;
+  }
+  const auto& k = state->kills;
+  std::cout << "[ exactly once ] gift sequences=" << sequences << " kills=" << state->TotalKills()
+            << " after acceptance=" << k[5] << " at a write=" << k[2] << " stored=" << k[3]
+            << " acknowledged=" << k[4] << "\n";
+  for (const Kill at : {Kill::LedgerUpdated, Kill::DocumentStored, Kill::Finished, Kill::Accepted}) {
+    EXPECT_GT(k[static_cast<std::size_t>(at)], 0) << "no kill at point " << static_cast<int>(at);
+  }
 }
 
 }  // namespace

@@ -94,6 +94,8 @@ TEST_F(OnDevice, ALibraryErrorIsLoggedAndGivesTheOffDeviceValue) {
       {"startConsumablePurchase", [] { EXPECT_FALSE(Bridge::StartConsumablePurchase("p", "c")); }, LogLevel::Error,
        "start consumable purchase threw: "},
       {"finishPurchase", [] { Bridge::FinishPurchase("t", true); }, LogLevel::Error, "finish purchase threw: "},
+      {"acknowledgeRedemption", [] { Bridge::AcknowledgeRedemption("t"); }, LogLevel::Error,
+       "acknowledge redemption threw: "},
       {"redeemCode", [] { Bridge::RedeemCode("c"); }, LogLevel::Error, "redeem code threw: "},
       {"signOut", [] { EXPECT_FALSE(Bridge::SignOut()); }, LogLevel::Error, "sign out threw: "},
       {"markCloudDirty", [] { Bridge::MarkCloudDirty("r"); }, LogLevel::Warning, "mark cloud dirty threw: "},

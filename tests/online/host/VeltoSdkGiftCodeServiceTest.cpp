@@ -378,6 +378,63 @@ TEST_F(GiftCodeServiceTest, ResetsEndTheWaitAndTheLock) {
   EXPECT_EQ(ReceiptState("gift-x"), "<none>");
 }
 
+std::string Redelivered(const std::string& tx, const std::string& account, const std::string& rewardJson = "{\"1\":100}") {
+  return nlohmann::ordered_json({{"ok", true}, {"transactionKey", tx}, {"rewardJson", rewardJson},
+                                 {"accountId", account}, {"redelivered", true}})
+      .dump();
+}
+
+// The SDK keeps sending a result until its receipt is acknowledged, so the host acknowledges only once the
+// receipt (or the grant itself) is stored, whichever way the result ends.
+TEST_F(GiftCodeServiceTest, AResultIsAcknowledgedOnlyOnceItsReceiptIsStored) {
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  Deliver("RedeemResult", Success("gift-ok"));
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  Deliver("RedeemResult", Success("gift-ok"));  // already granted
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  Deliver("RedeemResult", Success("gift-invalid", "[]"));
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  platform->userId = "account-b";
+  Deliver("RedeemResult", Success("gift-late"));
+  EXPECT_THAT(platform->redemptionsAcknowledged, ElementsAre("gift-ok", "gift-ok", "gift-invalid", "gift-late"));
+
+  // A save that turns invalid while the code is out: nothing can be stored, so nothing is acknowledged.
+  platform->userId = "account-a";
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  NewGamesPlayersPrefsManagers::Instance().SaveData("PlayerToken", -5);
+  Deliver("RedeemResult", Success("gift-unstored"));
+  EXPECT_EQ(platform->redemptionsAcknowledged.size(), 4u);
+  EXPECT_EQ(ReceiptState("gift-unstored"), "<none>");
+}
+
+TEST_F(GiftCodeServiceTest, ARedeliveredResultIsGrantedOnceSilentlyWithoutEndingTheWaitInFlight) {
+  const std::int64_t before = Balance();
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("NEWCODE"));
+  Deliver("RedeemResult", Redelivered("gift-old", "account-a"));
+  Deliver("RedeemResult", Redelivered("gift-old", "account-a"));  // sent again before the acknowledgement landed
+  EXPECT_EQ(Balance(), before + 100);
+  EXPECT_EQ(ReceiptState("gift-old"), "applied");
+  EXPECT_THAT(ToastTexts(), IsEmpty());
+  EXPECT_THAT(outcomes, IsEmpty());
+  EXPECT_TRUE(VeltoSdkGiftCodeService::IsAwaiting()) << "the new code still waits for its own result";
+  EXPECT_THAT(platform->redemptionsAcknowledged, ElementsAre("gift-old", "gift-old"));
+
+  Deliver("RedeemResult", Success("gift-new"));
+  EXPECT_EQ(Balance(), before + 200);
+  EXPECT_THAT(outcomes, ElementsAre(Outcome::Success));
+}
+
+TEST_F(GiftCodeServiceTest, ARedeliveredResultOfAnotherAccountIsFiledWithItsArchiveEntry) {
+  const std::int64_t before = Balance();
+  Deliver("RedeemResult", Redelivered("gift-c", "account-c"));
+  Deliver("RedeemResult", Redelivered("gift-anon", ""));
+  EXPECT_EQ(Balance(), before);
+  EXPECT_EQ(ReceiptState("gift-c"), "<none>");
+  EXPECT_EQ(ArchivedReceipt("account-c", "gift-c"), "pending");
+  EXPECT_THAT(platform->redemptionsAcknowledged, ElementsAre("gift-c")) << "one without an owner stays owed";
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "redelivered gift result ignored: no transaction or account"));
+}
+
 TEST_F(GiftCodeServiceTest, HandlerErrorsAreContained) {
   VeltoSdkGiftCodeService::BusyChanged.Subscribe([](bool) { throw std::runtime_error("page gone"); });
   VeltoSdkGiftCodeService::Completed.Subscribe([](Outcome) { throw std::runtime_error("page gone"); });

@@ -53,6 +53,10 @@ FakePlatformBridge::FakePlatformBridge(std::shared_ptr<FakePlatformState> shared
     state->codesRedeemed.push_back(Text(args, 0));
     return InteropValue();
   });
+  Define("acknowledgeRedemption", 1, [this](InteropArgs args) {
+    state->redemptionsAcknowledged.push_back(Text(args, 0));
+    return InteropValue();
+  });
   Define("saveCloudNow", 1, [this](InteropArgs args) {
     state->cloudSaves.push_back(Text(args, 0));
     return InteropValue();

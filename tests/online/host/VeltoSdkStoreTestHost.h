@@ -27,6 +27,7 @@ struct FakePlatformState {
   std::vector<std::pair<std::string, bool>> purchasesFinished;        // (transaction key, handled)
   std::function<void(const std::string&, bool)> onFinish;  // called at finishPurchase, before it returns
   std::vector<std::string> codesRedeemed;
+  std::vector<std::string> redemptionsAcknowledged;  // transaction keys
   std::vector<std::string> cloudSaves;  // reasons of saveCloudNow
   std::vector<std::pair<std::string, std::string>> telemetry;  // (event name, properties JSON)
   // Store catalog: replies queued here answer the next requests at once (on the main thread, next drain);
