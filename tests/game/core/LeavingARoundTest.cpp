@@ -36,10 +36,11 @@ class LeavingARoundTest : public GameFixture {
       EXPECT_TRUE(page == "NewvsUIsGamesStarts" || (shownBefore && page != "NewvsUIsGamesRuns")) << page;
     }
   }
-  // What the player sees of a round: board, hand, score, diamond.
+  // What the player sees of a round: board, hand, score, diamond, balance.
   static Json Shown() {
     const Json state = State();
-    return Json{{"board", state["board"]}, {"hand", state["hand"]}, {"score", state["score"]}, {"diamond", state["diamond"]}};
+    return Json{{"board", state["board"]}, {"hand", state["hand"]},       {"score", state["score"]},
+                {"diamond", state["diamond"]}, {"tokens", state["tokens"]}};
   }
   // The same of the stored round.
   static Json Stored() {
@@ -51,7 +52,8 @@ class LeavingARoundTest : public GameFixture {
     return Json{{"board", document["MergeNumberList"]},
                 {"hand", document.value("CardNumberList", Json::array())},
                 {"score", document["GameScore"]},
-                {"diamond", diamond}};
+                {"diamond", diamond},
+                {"tokens", document["PlayerToken"]}};
   }
 };
 
@@ -119,23 +121,18 @@ TEST_F(LeavingARoundTest, AToolPaidForIsUsedUpWhenTheRoundIsLeftAtAnyMomentOfIts
     Reboot(saved);
     use();
     ASSERT_TRUE(Idle());
-    Json playedOut = Shown();
-    playedOut["tokens"] = State()["tokens"];
+    const Json playedOut = Shown();
 
     for (int frames = 12; frames <= 96; frames += 12) {  // from when the mask's fade uncovers the pause button
       Reboot(saved);
       use();
       Frames(frames);
       Home();
-      Json stored = Stored();
-      stored["tokens"] = StoredDocument()["PlayerToken"];
-      EXPECT_EQ(stored, playedOut) << tool << " " << frames;
+      EXPECT_EQ(Stored(), playedOut) << tool << " " << frames;
       Frames(40);  // the pause card's fade, a diamond's flight
       ExpectOnlyTheStartPage();
       Play();
-      Json shown = Shown();
-      shown["tokens"] = State()["tokens"];
-      EXPECT_EQ(shown, playedOut) << tool << " " << frames;
+      EXPECT_EQ(Shown(), playedOut) << tool << " " << frames;
     }
   }
 }
