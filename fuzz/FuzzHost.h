@@ -37,7 +37,7 @@ const char* const StartDocument =
 class StandInPlatform : public engine::InteropObject {
  public:
   StandInPlatform() : InteropObject(VeltoSDK::VeltoSdkClient::BridgeClass) {
-    for (const char* name : {"markCloudDirty", "saveCloudNow", "redeemCode", "attachHost"}) {
+    for (const char* name : {"markCloudDirty", "saveCloudNow", "redeemCode", "acknowledgeRedemption", "attachHost"}) {
       Define(name, 1, [](engine::InteropArgs) { return engine::InteropValue(); });
     }
     for (const char* name : {"initialize", "trackEvent", "finishPurchase"}) {

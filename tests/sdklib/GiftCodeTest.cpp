@@ -105,7 +105,8 @@ TEST_F(GiftCodeTest, AnAcceptedResultIsDeliveredAgainToItsAccountUntilAcknowledg
   again.erase("redelivered");
   EXPECT_EQ(again, accepted);
   const auto names = listener->Names();
-  EXPECT_LT(std::find(names.begin(), names.end(), "BootstrapReady"), std::find(names.begin(), names.end(), "RedeemResult"));
+  EXPECT_LT(std::find(names.begin(), names.end(), "BootstrapReady"),
+            std::find(names.begin(), names.end(), "RedeemResult"));
 
   listener->Clear();
   ASSERT_TRUE(bridge->Sdk()->SwitchAccount("someone_else"));

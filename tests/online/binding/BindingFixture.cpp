@@ -19,7 +19,8 @@ const std::pair<const char*, int> BridgeMethods[] = {
     {"startPurchase", 1}, {"startConsumablePurchase", 2}, {"registerConsumableProducts", 1},
     {"canUsePayments", 0}, {"getLocalizedProductPrice", 1}, {"finishPurchase", 2}, {"setSnapshotProvider", 1},
     {"markCloudDirty", 1}, {"saveCloudNow", 1}, {"checkpointCloudLocal", 0}, {"getCachedRemoteSnapshot", 0},
-    {"redeemCode", 1}, {"acknowledgeRedemption", 1}, {"trackEvent", 2}, {"flushTelemetry", 0}, {"requestStoreCatalog", 2}, {"signOut", 0},
+    {"redeemCode", 1}, {"acknowledgeRedemption", 1}, {"trackEvent", 2}, {"flushTelemetry", 0},
+    {"requestStoreCatalog", 2}, {"signOut", 0},
     {"signOutAndRestart", 0}, {"restartApplication", 0}, {"requestBootstrapExit", 1}, {"onHostResume", 0},
     {"onHostPause", 0}, {"onHostStop", 0}, {"onHostDestroy", 0}};
 

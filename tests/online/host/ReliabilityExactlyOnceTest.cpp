@@ -476,7 +476,9 @@ TEST_F(ExactlyOnceUnderKills, EveryVerifiedOrderIsGrantedOnceAndFinishedOnlyAfte
   const auto& k = state->kills;
   std::cout << "[ exactly once ] sequences=" << sequences << " kills after intent=" << k[1] << " ledger=" << k[2]
             << " stored=" << k[3] << " finished=" << k[4] << "\n";
-  for (std::size_t at = 1; at < k.size(); ++at) EXPECT_GT(k[at], 0) << "no kill at point " << at;
+  for (const Kill at : {Kill::IntentWritten, Kill::LedgerUpdated, Kill::DocumentStored, Kill::Finished}) {
+    EXPECT_GT(k[static_cast<std::size_t>(at)], 0) << "no kill at point " << static_cast<int>(at);
+  }
 }
 
 TEST_F(ExactlyOnceUnderKills, EveryAcceptedRedemptionIsGrantedOnceAndAcknowledgedOnlyAfterItsReceiptIsStored) {

@@ -35,7 +35,8 @@ class GiftCodeFlowTest : public testing::DeviceGameFixture {
   static bool Redeem(const std::string& code) { return VeltoSdkGiftCodeService::Submit(code) && PumpUntilSettled(); }
   // Until the result has been handled, also one that comes after the wait timed out.
   static bool PumpUntilSettled() {
-    return PumpUntil([] { return !VeltoSdkGiftCodeService::IsAwaiting() && !VeltoSdkGiftCodeService::IsClaimLocked(); });
+    return PumpUntil(
+        [] { return !VeltoSdkGiftCodeService::IsAwaiting() && !VeltoSdkGiftCodeService::IsClaimLocked(); });
   }
   static Json ReceiptsOf(const Json& holder, const char* key) {
     const Json* receipts = VeltoSdkSaveData::GetObject(holder, key);
@@ -85,7 +86,7 @@ TEST_F(GiftCodeFlowTest, AResultThatArrivesAfterASwitchIsGrantedToTheRedeemerWhe
   EXPECT_EQ(Balance(), balanceA + Numble100) << "A gets its gift when it is back";
   ASSERT_TRUE(SignIn("player-b"));
   EXPECT_EQ(Balance(), balanceB);
-  EXPECT_FALSE(ReceiptsOf(EntryOf("player-b"), Archive::KeyReceipts).size() > 0) << "B never holds A's receipt";
+  EXPECT_TRUE(ReceiptsOf(EntryOf("player-b"), Archive::KeyReceipts).empty()) << "B never holds A's receipt";
   ASSERT_TRUE(SignIn("player-a"));
   EXPECT_EQ(Balance(), balanceA + Numble100) << "granted once";
   EXPECT_FALSE(log.Contains(LogLevel::Info, "pending receipt kept for another account"));

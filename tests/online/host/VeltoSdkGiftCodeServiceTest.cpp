@@ -378,8 +378,8 @@ TEST_F(GiftCodeServiceTest, ResetsEndTheWaitAndTheLock) {
   EXPECT_EQ(ReceiptState("gift-x"), "<none>");
 }
 
-std::string Redelivered(const std::string& tx, const std::string& account, const std::string& rewardJson = "{\"1\":100}") {
-  return nlohmann::ordered_json({{"ok", true}, {"transactionKey", tx}, {"rewardJson", rewardJson},
+std::string Redelivered(const std::string& tx, const std::string& account) {
+  return nlohmann::ordered_json({{"ok", true}, {"transactionKey", tx}, {"rewardJson", "{\"1\":100}"},
                                  {"accountId", account}, {"redelivered", true}})
       .dump();
 }
