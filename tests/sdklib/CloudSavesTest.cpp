@@ -144,12 +144,7 @@ TEST_F(CloudSavesTest, ASaveWrittenWhileAnUploadRunsStaysOwedToTheCloud) {
 }
 
 TEST_F(CloudSavesTest, RestoreThatFailsBeforeReadyIsRetriedOnceAfterIt) {
-  Start();
-  BootstrapAndWait();
-  UploadAs("alice", Progress);
-  UploadAs("bob", Fresh);
-  provider->SetLocal(Fresh);
-  listener->Clear();
+  AliceInTheCloudBobOnAFreshDevice();
   provider->FailBuilds("build snapshot: save belongs to another account", 1);
   ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
   Settle();

@@ -28,16 +28,23 @@ class OldSnapshotReader {
   sqlite3* db = nullptr;
 };
 
+// A store whose first save is flushed, with or without an older reader holding the file's snapshot from then.
+struct FlushedStore {
+  explicit FlushedStore(bool readerHoldsOldSnapshot) : store(dir / "prefs.db") {
+    EXPECT_TRUE(store.SetString("SaveData", "{}"));
+    EXPECT_TRUE(store.Flush());
+    if (readerHoldsOldSnapshot) reader.emplace(dir / "prefs.db");
+  }
+  testing::TempDir dir;
+  PreferenceStore store;
+  std::optional<OldSnapshotReader> reader;
+};
+
 TEST(PreferenceStoreDurabilityTest, AFlushThatReportsSuccessLeavesNoWriteUnsynced) {
   for (const bool readerHoldsOldSnapshot : {false, true}) {
     SCOPED_TRACE(readerHoldsOldSnapshot ? "a reader holds an older snapshot" : "no other reader");
-    testing::TempDir dir;
-    const std::filesystem::path file = dir / "prefs.db";
-    PreferenceStore store(file);
-    ASSERT_TRUE(store.SetString("SaveData", "{}"));
-    ASSERT_TRUE(store.Flush());
-    std::optional<OldSnapshotReader> reader;
-    if (readerHoldsOldSnapshot) reader.emplace(file);
+    FlushedStore flushed(readerHoldsOldSnapshot);
+    PreferenceStore& store = flushed.store;
 
     testing::StorageSteps steps;
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(store.SetString("SaveData", std::string(3000, static_cast<char>('a' + i))));
@@ -51,13 +58,8 @@ TEST(PreferenceStoreDurabilityTest, AFlushThatReportsSuccessLeavesNoWriteUnsynce
 TEST(PreferenceStoreDurabilityTest, AFlushWhoseSyncsFailReportsFailure) {
   for (const bool readerHoldsOldSnapshot : {false, true}) {
     SCOPED_TRACE(readerHoldsOldSnapshot ? "a reader holds an older snapshot" : "no other reader");
-    testing::TempDir dir;
-    const std::filesystem::path file = dir / "prefs.db";
-    PreferenceStore store(file);
-    ASSERT_TRUE(store.SetString("SaveData", "{}"));
-    ASSERT_TRUE(store.Flush());
-    std::optional<OldSnapshotReader> reader;
-    if (readerHoldsOldSnapshot) reader.emplace(file);
+    FlushedStore flushed(readerHoldsOldSnapshot);
+    PreferenceStore& store = flushed.store;
 
     ASSERT_TRUE(store.SetString("SaveData", std::string(3000, 'x')));
     testing::StorageSteps steps(testing::StorageSteps::FailingSyncs::All);
