@@ -1,5 +1,6 @@
 #include "online/host/VeltoSdkGiftCodeService.h"
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -372,8 +373,16 @@ bool VeltoSdkGiftCodeService::AwaitsFirstStart() {
   return root && VeltoSdkSaveData::GetLong(*root, NewGamesPlayersPrefsManagers::FirstLogin, 0) == 1;
 }
 
+std::string VeltoSdkGiftCodeService::ActiveSaveOwner() {
+  const std::optional<Json> root = VeltoSdkSaveData::ReadRoot();
+  return root ? VeltoSdkSaveData::GetString(*root, VeltoSdkWallet::KeyAccountId, "") : "";
+}
+
 bool VeltoSdkGiftCodeService::FileForOwner(const std::string& transactionKey, const std::string& rewardJson,
                                            const std::string& owner) {
+  // The owner's save still active (the switch away from it not handled yet) takes the receipt along when it is
+  // archived; the archive entry would lose it to that save's own receipts.
+  if (ActiveSaveOwner() == owner) return VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner);
   return VeltoSdkAccountArchive::FileReceipt(transactionKey, VeltoSdkWallet::NewRedeemReceiptRecord(rewardJson, owner));
 }
 
@@ -401,7 +410,8 @@ void VeltoSdkGiftCodeService::Recover() {
       continue;
     }
     if (receipt.AccountId != current) {
-      if (FileForOwner(receipt.TransactionKey, receipt.RewardJson, receipt.AccountId) &&
+      if (ActiveSaveOwner() != receipt.AccountId &&
+          FileForOwner(receipt.TransactionKey, receipt.RewardJson, receipt.AccountId) &&
           VeltoSdkWallet::RemoveRedeemReceipt(receipt.TransactionKey)) {
         VeltoSdkLog::Info("pending receipt filed with its account: tx=" + tx);
       } else {
