@@ -292,13 +292,14 @@ void VeltoSdkGiftCodeService::GrantForOwner(const std::string& transactionKey, c
     return;
   }
   // Written before the grant, so a grant cut short is completed by the recovery.
-  const bool receiptSaved = VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner);
-  if (!receiptSaved) VeltoSdkLog::Warn("gift receipt persist failed; continuing with atomic reward apply");
+  if (!VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner)) {
+    VeltoSdkLog::Warn("gift receipt persist failed; continuing with atomic reward apply");
+  }
   int skipped = 0;
   std::string parseError;
   const std::vector<VeltoRewardItem> items = VeltoSdkRewards::ParseServerReward(rewardJson, skipped, parseError);
   if (items.empty()) {
-    if (VeltoSdkWallet::MarkRedeemReceipt(transactionKey, "rejected") && receiptSaved) Acknowledge(transactionKey);
+    if (VeltoSdkWallet::MarkRedeemReceipt(transactionKey, "rejected")) Acknowledge(transactionKey);
     Fail(VeltoSdkTexts::GiftRewardInvalid, false, shown);
     Report("reward_invalid", "failed", parseError, 0, skipped);
     VeltoSdkLog::Warn("gift reward invalid: tx=" + tx + " skipped=" + std::to_string(skipped) +
