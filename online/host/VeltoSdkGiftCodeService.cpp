@@ -1,5 +1,6 @@
 #include "online/host/VeltoSdkGiftCodeService.h"
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/WorkDeadline.h"
@@ -290,13 +291,14 @@ void VeltoSdkGiftCodeService::GrantForOwner(const std::string& transactionKey, c
     return;
   }
   // Written before the grant, so a grant cut short is completed by the recovery.
-  const bool receiptSaved = VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner);
-  if (!receiptSaved) VeltoSdkLog::Warn("gift receipt persist failed; continuing with atomic reward apply");
+  if (!VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner)) {
+    VeltoSdkLog::Warn("gift receipt persist failed; continuing with atomic reward apply");
+  }
   int skipped = 0;
   std::string parseError;
   const std::vector<VeltoRewardItem> items = VeltoSdkRewards::ParseServerReward(rewardJson, skipped, parseError);
   if (items.empty()) {
-    if (VeltoSdkWallet::MarkRedeemReceipt(transactionKey, "rejected") && receiptSaved) Acknowledge(transactionKey);
+    if (VeltoSdkWallet::MarkRedeemReceipt(transactionKey, "rejected")) Acknowledge(transactionKey);
     Fail(VeltoSdkTexts::GiftRewardInvalid, false, shown);
     Report("reward_invalid", "failed", parseError, 0, skipped);
     VeltoSdkLog::Warn("gift reward invalid: tx=" + tx + " skipped=" + std::to_string(skipped) +
@@ -371,8 +373,16 @@ bool VeltoSdkGiftCodeService::AwaitsFirstStart() {
   return root && VeltoSdkSaveData::GetLong(*root, NewGamesPlayersPrefsManagers::FirstLogin, 0) == 1;
 }
 
+std::string VeltoSdkGiftCodeService::ActiveSaveOwner() {
+  const std::optional<Json> root = VeltoSdkSaveData::ReadRoot();
+  return root ? VeltoSdkSaveData::GetString(*root, VeltoSdkWallet::KeyAccountId, "") : "";
+}
+
 bool VeltoSdkGiftCodeService::FileForOwner(const std::string& transactionKey, const std::string& rewardJson,
                                            const std::string& owner) {
+  // The owner's save still active (the switch away from it not handled yet) takes the receipt along when it is
+  // archived; the archive entry would lose it to that save's own receipts.
+  if (ActiveSaveOwner() == owner) return VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner);
   return VeltoSdkAccountArchive::FileReceipt(transactionKey, VeltoSdkWallet::NewRedeemReceiptRecord(rewardJson, owner));
 }
 
@@ -400,7 +410,8 @@ void VeltoSdkGiftCodeService::Recover() {
       continue;
     }
     if (receipt.AccountId != current) {
-      if (FileForOwner(receipt.TransactionKey, receipt.RewardJson, receipt.AccountId) &&
+      if (ActiveSaveOwner() != receipt.AccountId &&
+          FileForOwner(receipt.TransactionKey, receipt.RewardJson, receipt.AccountId) &&
           VeltoSdkWallet::RemoveRedeemReceipt(receipt.TransactionKey)) {
         VeltoSdkLog::Info("pending receipt filed with its account: tx=" + tx);
       } else {

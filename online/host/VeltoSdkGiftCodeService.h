@@ -54,7 +54,9 @@ class VeltoSdkGiftCodeService {
   static void Fail(std::string_view text, bool lock, bool shown);
   static void GrantForOwner(const std::string& transactionKey, const std::string& rewardJson,
                             const std::string& owner, bool shown);
-  // Files a receipt of an account other than the signed-in one with that account's archive entry.
+  static std::string ActiveSaveOwner();
+  // Files a receipt of an account other than the signed-in one with that account: in its save while that is
+  // still the active one, else in its archive entry.
   static bool FileForOwner(const std::string& transactionKey, const std::string& rewardJson, const std::string& owner);
   // Tells the SDK the result's receipt is stored, so it is not delivered again.
   static void Acknowledge(const std::string& transactionKey);

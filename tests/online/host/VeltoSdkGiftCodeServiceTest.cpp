@@ -264,6 +264,29 @@ TEST_F(GiftCodeServiceTest, LateResultForAnotherAccountIsFiledWithThatAccountsAr
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "late gift result stored for original account: tx="));
 }
 
+// The library signs the next account in before the host has displaced the redeemer's save: the receipt goes
+// into that save, and the save takes it along into its archive entry.
+TEST_F(GiftCodeServiceTest, ALateResultBeforeTheSwitchIsHandledTravelsWithTheRedeemersSave) {
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("FIRST"));
+  Deliver("RedeemResult", Success("gift-first"));
+  const std::int64_t balanceA = Balance();
+  ASSERT_TRUE(VeltoSdkAccountArchive::OnGameDataInitialized());  // the save is account-a's
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("SECOND"));
+  platform->userId = "account-b";
+  Deliver("RedeemResult", Success("gift-late"));
+  EXPECT_EQ(ReceiptState("gift-late"), "pending");
+  EXPECT_THAT(platform->redemptionsAcknowledged, ElementsAre("gift-first", "gift-late"));
+
+  ASSERT_TRUE(VeltoSdkAccountArchive::PrepareForAccount("account-b"));
+  EXPECT_EQ(ArchivedReceipt("account-a", "gift-late"), "pending");
+  platform->userId = "account-a";
+  ASSERT_TRUE(VeltoSdkAccountArchive::PrepareForAccount("account-a"));
+  LoadGameData();
+  NewGamesPlayersPrefsManagers::Instance().SaveData(NewGamesPlayersPrefsManagers::FirstLogin, 0);
+  VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  EXPECT_EQ(Balance(), balanceA + 100);
+}
+
 // Left in a save by an older build, or brought in with a cloud save: moved to its account on the next recovery.
 TEST_F(GiftCodeServiceTest, APendingReceiptOfAnotherAccountLeavesTheSaveForItsArchiveEntry) {
   ASSERT_TRUE(VeltoSdkWallet::SaveRedeemReceipt("gift-c", "{\"1\":7}", "account-c"));
