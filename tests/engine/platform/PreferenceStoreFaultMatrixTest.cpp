@@ -170,7 +170,9 @@ TEST_P(PreferenceStoreFaultMatrixTest, EachFaultHasItsOutcomeAndNothingFlushedIs
   EXPECT_FALSE(reopened.IsInMemory());
   if (row.disk != Disk::KeptAside) {
     ExpectFlushedValues(reopened);
-    if (row.killed && !row.damage) EXPECT_EQ(reopened.Get("AfterFlush"), "in the journal only");
+    if (row.killed && !row.damage) {
+      EXPECT_EQ(reopened.Get("AfterFlush"), "in the journal only");
+    }
   }
 }
 
