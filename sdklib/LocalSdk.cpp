@@ -639,9 +639,11 @@ void LocalSdk::FlushTelemetry() {
 void LocalSdk::OnHostResume() { RequireInitialized(); }
 void LocalSdk::OnHostPause() { FlushTelemetry(); }
 void LocalSdk::OnHostStop() { FlushTelemetry(); }
+// Released first: the worker may run the flush before this call returns, and its announcement must not reach
+// a host that is gone.
 void LocalSdk::OnHostDestroy() {
-  FlushTelemetry();
   events.Release();
+  FlushTelemetry();
 }
 
 // --- console and life -----------------------------------------------------------------------------------------
