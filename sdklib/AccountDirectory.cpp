@@ -58,8 +58,6 @@ AccountDirectory::SignIn AccountDirectory::Activate(const std::string& accountId
     db.SetMeta(LastAccountKey, accountId);
     return inserted;
   });
-  // A new account goes into the database file itself at once, so that losing the journal cannot lose it.
-  if (created) db.Checkpoint();
   std::lock_guard lock(mutex);
   current = accountId;
   displayName = name;

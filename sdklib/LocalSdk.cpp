@@ -369,6 +369,9 @@ void LocalSdk::SignInSequence(const std::function<AccountDirectory::SignIn(Accou
   const bool restoreFailed = cloudEnabled && s.cloud.Restore(result.accountId) == CloudSaves::RestoreResult::Failed;
   Progress("ready", 100);
   Emit("BootstrapReady", Json{{"isNewUser", result.isNewUser}});
+  // A new account goes into the database file itself, so that losing the journal cannot lose it; after the
+  // event, so the sync does not hold the start up.
+  if (result.isNewUser) s.db.Checkpoint();
   if (restoreFailed) s.cloud.Restore(result.accountId);
   DeliverUndelivered(result.accountId);
   if (cloudEnabled && s.cloud.IsDirty(result.accountId)) ScheduleUpload();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/BackgroundCheckpointer.h"
 #include "engine/platform/DamagedDatabase.h"
 #include "engine/platform/StorageFaultVfs.h"
 #include "sdklib/SdkDatabaseSalvage.h"
@@ -182,6 +183,7 @@ bool SdkDatabase::TryOpen(const std::filesystem::path& path, OpenFailure& failur
     return false;
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  checkpointer = std::make_unique<engine::BackgroundCheckpointer>(path.string());
   return true;
 }
 
@@ -194,6 +196,7 @@ int SdkDatabase::ExecScript(const char* sql, std::string& error) {
 }
 
 void SdkDatabase::Close() {
+  checkpointer.reset();  // its connection goes first, so closing this one still checkpoints
   if (db) sqlite3_close(db);
   db = nullptr;
 }
@@ -229,12 +232,7 @@ void SdkDatabase::RollBack() noexcept {
   if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void SdkDatabase::Checkpoint() {
-  std::lock_guard lock(mutex);
-  if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) {
-    engine::Log::Warning(std::string(LogPrefix) + " checkpoint of " + file.string() + " failed: " + sqlite3_errmsg(db));
-  }
-}
+void SdkDatabase::Checkpoint() { checkpointer->Request(); }
 
 std::string SdkDatabase::Meta(std::string_view key) {
   const auto row = QueryOne("SELECT value FROM meta WHERE key = ?1", {std::string(key)});

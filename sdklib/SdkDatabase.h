@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@
 #include <vector>
 
 struct sqlite3;
+
+namespace engine {
+class BackgroundCheckpointer;
+}
 
 namespace velto_local {
 
@@ -62,8 +67,8 @@ class SdkDatabase {
     }
   }
 
-  // Copies the journal into the database file and syncs both, as far as no reader holds it back; a failure is
-  // logged and leaves what was committed in the journal.
+  // Has the journal copied into the database file and both synced, on a thread of their own, so the writer
+  // goes on at once; what was committed stays in the journal until then.
   void Checkpoint();
 
   // Meta values by key ("" when missing).
@@ -91,6 +96,7 @@ class SdkDatabase {
   std::filesystem::path file;
   std::recursive_mutex mutex;
   sqlite3* db = nullptr;
+  std::unique_ptr<engine::BackgroundCheckpointer> checkpointer;  // with the connection
 };
 
 }  // namespace velto_local

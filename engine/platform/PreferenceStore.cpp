@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/platform/BackgroundCheckpointer.h"
 #include "engine/platform/DamagedDatabase.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/StorageFaultVfs.h"
@@ -41,79 +40,6 @@ const char* const SetSql =
 const char* const HasSql = "SELECT 1 FROM prefs WHERE key = ?1";
 const char* const DeleteSql = "DELETE FROM prefs WHERE key = ?1";
 
-// Copies the journal into the database file on a connection and thread of its own, started on the first
-// request. A request while a checkpoint runs makes it run once more afterwards.
-class Checkpointer {
- public:
-  explicit Checkpointer(std::string file) : file(std::move(file)) {}
-  ~Checkpointer() {
-    {
-      std::lock_guard lock(mutex);
-      stopping = true;
-    }
-    wake.notify_all();
-    if (thread.joinable()) thread.join();
-  }
-  Checkpointer(const Checkpointer&) = delete;
-  Checkpointer& operator=(const Checkpointer&) = delete;
-
-  void Request() {
-    std::lock_guard lock(mutex);
-    requested = true;
-    if (!thread.joinable()) thread = std::thread([this] { Run(); });
-    wake.notify_one();
-  }
-  // Returns once no checkpoint is running or asked for.
-  void WaitIdle() {
-    std::unique_lock lock(mutex);
-    idle.wait(lock, [this] { return (!requested && !running) || !thread.joinable() || stopped; });
-  }
-
- private:
-  void Run() {
-    sqlite3* db = nullptr;
-    // A connection learns that the file is in WAL mode only when it first reads it; until then a checkpoint
-    // does nothing.
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, StorageFaultVfs::Name()) == SQLITE_OK &&
-        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
-      // Never the one to checkpoint and remove the journal at the end: the store's own connection is.
-      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    } else {
-      Log::Warning("Preference store: background checkpoints unavailable: " + std::string(sqlite3_errmsg(db)));
-      sqlite3_close(db);
-      db = nullptr;
-    }
-    std::unique_lock lock(mutex);
-    while (!stopping) {
-      if (!requested) {
-        wake.wait(lock);
-        continue;
-      }
-      requested = false;
-      running = true;
-      lock.unlock();
-      if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      lock.lock();
-      running = false;
-      idle.notify_all();
-    }
-    stopped = true;
-    idle.notify_all();
-    lock.unlock();
-    sqlite3_close(db);
-  }
-
-  const std::string file;
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::condition_variable idle;
-  bool requested = false;
-  bool running = false;
-  bool stopping = false;
-  bool stopped = false;
-  std::thread thread;
-};
-
 struct Failure {
   int code;             // SQLite result code
   std::string message;  // SQLite's text, or the integrity check's findings
@@ -123,7 +49,7 @@ struct Failure {
 struct Connection {
   sqlite3* db = nullptr;
   std::array<sqlite3_stmt*, 4> statements{};  // get, set, has, delete
-  std::unique_ptr<Checkpointer> checkpointer;  // null in memory
+  std::unique_ptr<BackgroundCheckpointer> checkpointer;  // null in memory
 
   ~Connection() {
     checkpointer.reset();  // its connection goes first, so closing this one still checkpoints
@@ -221,7 +147,7 @@ std::optional<Failure> Configure(Connection& connection, bool inMemory) {
 std::unique_ptr<Connection> Connect(const std::string& target, std::optional<Failure>& failure) {
   auto connection = std::make_unique<Connection>();
   const bool inMemory = target == ":memory:";
-  if (!inMemory) connection->checkpointer = std::make_unique<Checkpointer>(target);
+  if (!inMemory) connection->checkpointer = std::make_unique<BackgroundCheckpointer>(target);
   int rc = sqlite3_open_v2(target.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            inMemory ? nullptr : StorageFaultVfs::Name());
   if (rc == SQLITE_OK) {

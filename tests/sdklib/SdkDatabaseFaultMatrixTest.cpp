@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/platform/InteropException.h"
 #include "engine/platform/StorageFaultVfs.h"
@@ -90,6 +92,10 @@ class SdkDatabaseFaultMatrixTest : public SdkLibraryTest, public ::testing::With
     ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
     ASSERT_TRUE(listener->WaitFor("BootstrapReady", 2));
     Settle();
+    // A new account reaches the file itself on the library's checkpoint thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (DatabaseFiles::Read(Db()).find("alice") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   // Ends the library as a killed process would: its files as they are while it runs.
   void Kill() {

@@ -56,10 +56,15 @@ TEST_P(DurabilityTest, WhatAWriterAcknowledgesReachedASync) {
 }
 
 // Commits work but the database file cannot be synced, so nothing written reaches the disk for good.
-TEST_P(DurabilityTest, AWriterWhoseDataCannotBeSyncedReportsTheFailure) {
-  if (!GetParam().reportsSyncFailure) return;  // see the table
-  engine::testing::StorageSteps steps(engine::testing::StorageSteps::FailingSyncs::DatabaseFiles);
-  EXPECT_FALSE(GetParam().write());
+TEST_F(DurabilityTest, AWriterWhoseDataCannotBeSyncedReportsTheFailure) {
+  for (const Writer& writer : Writers) {
+    if (!writer.reportsSyncFailure) continue;
+    SCOPED_TRACE(writer.name);
+    Store(OwnedSave);
+    ASSERT_TRUE(engine::PreferenceStore::Instance().Flush());
+    engine::testing::StorageSteps steps(engine::testing::StorageSteps::FailingSyncs::DatabaseFiles);
+    EXPECT_FALSE(writer.write());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, DurabilityTest, ::testing::ValuesIn(Writers), [](const auto& info) {
