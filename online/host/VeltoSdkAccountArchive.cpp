@@ -186,9 +186,9 @@ bool VeltoSdkAccountArchive::HasRealData(const Json& document) {
   }
 }
 
-void VeltoSdkAccountArchive::ArchiveSave(const std::string& accountId, const Json& document) {
-  if (accountId.empty() || !document.is_object()) return;
-  Contained("archive save failed: ", [&] {
+bool VeltoSdkAccountArchive::ArchiveSave(const std::string& accountId, const Json& document) {
+  if (accountId.empty() || !document.is_object()) return false;
+  return Contained("archive save failed: ", [&] {
     Json store = LoadArchiveStore();
     Json& entry = GetOrCreateEntry(store, accountId);
     entry[KeyAccount] = accountId;
@@ -298,7 +298,11 @@ bool VeltoSdkAccountArchive::PrepareUnchecked(const std::string& accountId) {
     if (!owner.empty() && owner != accountId) {
       VeltoSdkLog::Warn("active save belongs to another account; archiving: owner=" + VeltoSdkLog::Hash8(owner) +
                         " current=" + VeltoSdkLog::Hash8(accountId));
-      ArchiveSave(owner, *document);
+      // Cleared only once its archive entry is on the disk: a failed write keeps it the active save, whole.
+      if (!ArchiveSave(owner, *document)) {
+        VeltoSdkLog::Error("previous account's save could not be archived; it stays the active save");
+        return false;
+      }
       ClearActiveSave();
       document.reset();
     }
@@ -343,6 +347,14 @@ bool VeltoSdkAccountArchive::PrepareUnchecked(const std::string& accountId) {
 
 bool VeltoSdkAccountArchive::OnGameDataInitialized() {
   return MergeForSignedInAccount(true, "game data account merge failed: ");
+}
+
+bool VeltoSdkAccountArchive::ActiveSaveOwnedByAnother(const std::string& accountId) {
+  return Contained("active save owner check failed: ", [&] {
+    const std::optional<Json> document = ReadActiveRoot("owner check");
+    const std::string owner = document ? Owner(*document) : std::string();
+    return !owner.empty() && owner != accountId;
+  });
 }
 
 bool VeltoSdkAccountArchive::MergeArchivedLedgers() {

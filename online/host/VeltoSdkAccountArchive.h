@@ -33,6 +33,9 @@ class VeltoSdkAccountArchive {
   static bool PrepareForAccount(const std::string& accountId);
   // Stamps the owner and merges the ledgers once more after the game has loaded its data.
   static bool OnGameDataInitialized();
+  // Whether the active save is stamped with an account other than `accountId`: a sign-in whose preparation
+  // could not archive the previous account's save leaves it so, untouched.
+  static bool ActiveSaveOwnedByAnother(const std::string& accountId);
   // Merges the signed-in account's archived ledgers into the active save, leaving its owner as it is; the
   // snapshot provider calls it after applying a cloud save, which can be older than those ledgers.
   static bool MergeArchivedLedgers();
@@ -67,7 +70,8 @@ class VeltoSdkAccountArchive {
   static std::optional<Json> ReadActiveRoot(std::string_view origin);
   static std::optional<Json> TryReadArchivedSave(const Json* entry);
   static bool HasRealData(const Json& document);
-  static void ArchiveSave(const std::string& accountId, const Json& document);
+  // False (logged) when the archive could not be written and synced.
+  static bool ArchiveSave(const std::string& accountId, const Json& document);
   static void ClearActiveSave();
   static bool WriteActive(const Json& document);
   static bool MergeProcessed(Json& active, const Json& entry);

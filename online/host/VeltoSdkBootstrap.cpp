@@ -257,6 +257,14 @@ void VeltoSdkBootstrap::HandleReady(const Json& payload) {
   // An account that signs in while the game runs finds the data store reset to defaults; stamping it now
   // keeps the next account's writes from landing in a document nobody owns.
   if (prepared && Save::IsGameManagerReady()) prepared = VeltoSdkAccountArchive::OnGameDataInitialized();
+  if (!prepared && !account.empty() && VeltoSdkAccountArchive::ActiveSaveOwnedByAnother(account)) {
+    // The previous account's save could not be archived and is still the active one: playing on would mix
+    // the two accounts, so the start waits for Retry (with the disk back) and the save stays as it is.
+    VeltoSdkLog::Error("start blocked: the previous account's save could not be archived");
+    VeltoSdkBridge::SetReady(false);
+    FailBoot(VeltoSdkTexts::SdkStartupFailed);
+    return;
+  }
   if (!prepared) VeltoSdkLog::Error("account preparation incomplete; continuing with current save");
   VeltoSdkWallet::RefreshGameState(false);
   VeltoSdkWallet::RaiseWalletChanged();

@@ -25,18 +25,13 @@ const std::string OwnedSave =
 struct Writer {
   const char* name;
   bool (*write)();
-  // Whether it passes a failed sync on. The sign-in's archive step does not: it goes on whatever its archive
-  // write reported (left to the archive's own rework).
-  bool reportsSyncFailure;
 };
 
 const Writer Writers[] = {
-    {"clear the account data", [] { return VeltoSdkSaveData::ClearAllAccountData(); }, true},
-    {"archive the ledgers at a logout", [] { return VeltoSdkAccountArchive::ArchiveFacts(""); }, true},
-    {"write the save document to stay", [] { return VeltoSdkSaveData::WriteRawJson(R"({"PlayerToken":1})", true); },
-     true},
-    {"archive another account's save at a sign-in", [] { return VeltoSdkAccountArchive::PrepareForAccount("account-b"); },
-     false},
+    {"clear the account data", [] { return VeltoSdkSaveData::ClearAllAccountData(); }},
+    {"archive the ledgers at a logout", [] { return VeltoSdkAccountArchive::ArchiveFacts(""); }},
+    {"write the save document to stay", [] { return VeltoSdkSaveData::WriteRawJson(R"({"PlayerToken":1})", true); }},
+    {"archive another account's save at a sign-in", [] { return VeltoSdkAccountArchive::PrepareForAccount("account-b"); }},
 };
 
 class DurabilityTest : public testing::HostDataFixture, public ::testing::WithParamInterface<Writer> {
@@ -58,13 +53,28 @@ TEST_P(DurabilityTest, WhatAWriterAcknowledgesReachedASync) {
 // Commits work but the database file cannot be synced, so nothing written reaches the disk for good.
 TEST_F(DurabilityTest, AWriterWhoseDataCannotBeSyncedReportsTheFailure) {
   for (const Writer& writer : Writers) {
-    if (!writer.reportsSyncFailure) continue;
     SCOPED_TRACE(writer.name);
     Store(OwnedSave);
     ASSERT_TRUE(engine::PreferenceStore::Instance().Flush());
     engine::testing::StorageSteps steps(engine::testing::StorageSteps::FailingSyncs::DatabaseFiles);
     EXPECT_FALSE(writer.write());
   }
+}
+
+// A sign-in whose archive write of the previous account's save fails keeps that save active and whole, so
+// the start can wait for Retry; once the disk is back the same sign-in archives it and clears the way.
+TEST_F(DurabilityTest, ASignInThatCannotArchiveThePreviousSaveLeavesItActive) {
+  {
+    engine::testing::StorageSteps steps(engine::testing::StorageSteps::FailingSyncs::DatabaseFiles);
+    EXPECT_FALSE(VeltoSdkAccountArchive::PrepareForAccount("account-b"));
+  }
+  EXPECT_EQ(VeltoSdkSaveData::ReadRawJson(), OwnedSave);
+  EXPECT_TRUE(VeltoSdkAccountArchive::ActiveSaveOwnedByAnother("account-b"));
+
+  EXPECT_TRUE(VeltoSdkAccountArchive::PrepareForAccount("account-b"));
+  EXPECT_FALSE(VeltoSdkAccountArchive::ActiveSaveOwnedByAnother("account-b"));
+  EXPECT_TRUE(VeltoSdkAccountArchive::PrepareForAccount("account-a"));
+  EXPECT_EQ(Json::parse(VeltoSdkSaveData::ReadRawJson()).value("PlayerToken", 0), 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, DurabilityTest, ::testing::ValuesIn(Writers), [](const auto& info) {

@@ -27,6 +27,7 @@
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkTexts.h"
 #include "online/host/VeltoSdkWallet.h"
+#include "tests/engine/platform/StorageSteps.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tests/online/host/HostFlowFixture.h"
 
@@ -296,6 +297,31 @@ TEST_F(BootstrapTest, EachReadyPreparesTheAccountAgainAndRaisesReady) {
   Deliver("BootstrapReady");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "account preparation incomplete; continuing with current save"));
   EXPECT_EQ(readies, 3);
+}
+
+TEST_F(BootstrapTest, ASignInThatCannotArchiveThePreviousSaveWaitsForRetryWithTheSaveUntouched) {
+  int readies = 0;
+  Host::Ready.Subscribe([&readies] { ++readies; });
+  const std::string aSave = R"({"SdkAccountId":"account-a","PlayerScore":50,"schemaVersion":1})";
+  Store(aSave);
+  BootToHandOver();
+  sdk->userId = "account-b";
+  {
+    engine::testing::StorageSteps steps(engine::testing::StorageSteps::FailingSyncs::DatabaseFiles);
+    Deliver("BootstrapReady");
+  }
+  EXPECT_EQ(readies, 0);
+  EXPECT_FALSE(VeltoSdkBridge::IsReady());
+  EXPECT_EQ(Stored(), aSave) << "account-a's save stays whole in the active slot";
+  ASSERT_TRUE(Panel::IsVisible());
+  EXPECT_EQ(PanelText(), VeltoSdkTexts::SdkStartupFailed);
+
+  ClickRetry();
+  ASSERT_TRUE(FinishBoot());
+  Deliver("BootstrapReady");
+  EXPECT_EQ(readies, 1);
+  EXPECT_FALSE(Panel::IsVisible());
+  EXPECT_EQ(Stored(), "") << "archived once the disk took it";
 }
 
 TEST_F(BootstrapTest, AnotherAccountSigningInEndsThePreviousAccountsPaymentFlow) {
