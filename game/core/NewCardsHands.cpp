@@ -90,9 +90,9 @@ void NewCardsHands::SupplyCard() {
   if (!card) return;
   card->SetLocalPosition(DragCardPosition(Statics::CardCount - 1));
   hand.push_back(card);
-  card->RunAnimation("AppearInit", page.Guard([card] {
+  page.Await(0, [card](const Action& done) { card->RunAnimation("AppearInit", done); }, [card] {
     if (engine::GameObject* object = card->CtrlObject()) object->SetActive(false);
-  }));
+  });
 }
 
 void NewCardsHands::CardAppear() {
@@ -103,13 +103,13 @@ void NewCardsHands::CardAppear() {
   if (hidden == hand.end()) return;
   const Card card = *hidden;
   card->CtrlObject()->SetActive(true);
-  card->RunAnimation("Appear", page.Guard([this, card] {
+  page.Await(0, [card](const Action& done) { card->RunAnimation("Appear", done); }, [this, card] {
     engine::Transform* pose = card->CtrlTransform();
     const int index = IndexOf(card);
     if (!pose || index >= static_cast<int>(Game().NewCardControllers.size())) return;
     engine::Tweens::LocalMove(*pose, DragCardPosition(index), CardMoveTimes);
     if (index == 0) MakeFront(card, false, true);
-  }));
+  });
 }
 
 void NewCardsHands::SurplusCardReplace() {
@@ -130,13 +130,15 @@ void NewCardsHands::SupplyCardFull() {
     CreateCard();
     if (hand.size() == before) break;  // no card could be made
   }
-  Game().SaveCardNumber();
+  // A revive refills the hand of a lost round whose board was not saved at the loss: both go together.
+  Game().SaveRound();
   page.SetToolAttention();
 }
 
 void NewCardsHands::OnDrop(const Cell& cell, int value, bool courseCheck) {
   page.DetectionDiamond(cell);
-  cell->MergeNumber(value, page.Guard([this, cell, courseCheck] { AfterDrop(cell, courseCheck); }));
+  page.Await(0, [cell, value](const Action& done) { cell->MergeNumber(value, done); },
+             [this, cell, courseCheck] { AfterDrop(cell, courseCheck); });
 }
 
 void NewCardsHands::AfterDrop(const Cell& cell, bool courseCheck) {

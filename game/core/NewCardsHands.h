@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -14,6 +15,7 @@ class NewCardsHands {
  public:
   using Card = std::shared_ptr<NewCardController>;
   using Cell = std::shared_ptr<NewvMergesItemControllers>;
+  using Action = std::function<void()>;
 
   static constexpr float CardMoveTimes = 0.1f;  // seconds of a card's move to its hand place
   static constexpr float FrontScale = 2;        // the front card is shown twice as large

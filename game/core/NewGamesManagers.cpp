@@ -114,7 +114,7 @@ void NewGamesManagers::GetNewGamesDatas() {
   Prefs& prefs = Prefs::Instance();
   NewGamesDatas::MaxGameScore = prefs.GetIntData(Prefs::PlayerScore);
   NewGamesDatas::MaxNumber = prefs.GetIntData(Prefs::PlayerMaxNumber);
-  NewGamesDatas::GameToken = prefs.GetIntData(Prefs::PlayerToken);
+  NewGamesDatas::GameToken = prefs.GetBalance();
   prefs.SetTokenNotificationsReady(true);
   NewGamesDatas::Level = prefs.GetIntData(Prefs::PlayerLevel);
   NewGamesDatas::Exp = prefs.GetIntData(Prefs::PlayerExp);
@@ -156,6 +156,13 @@ void NewGamesManagers::SaveCardNumber() const {
   std::vector<int> values;
   for (const auto& card : NewCardControllers) values.push_back(card->Number);
   Prefs::Instance().SaveCardNumberInfo(values);
+}
+
+void NewGamesManagers::SaveRound() const {
+  SaveCardNumber();
+  SaveMergeNumber();
+  SaveDiamondMerge();
+  Prefs::Instance().SaveData(Prefs::GameScore, curScore);
 }
 
 void NewGamesManagers::SaveDiamondMerge() const {

@@ -27,6 +27,9 @@ class NewGamesManagers : public Singletion<NewGamesManagers> {
   bool isRevice = false;  // the revive offer is open
   bool isPause = false;   // card drags and entity ticks stop
   bool isFinish = false;  // the game is lost or over: drags and tool taps are ignored
+  // The loss stored this round's score as the best: the over state still owes its new-record pop-up, even
+  // when the in-memory best was reloaded from the document meanwhile (a grant, a cloud snapshot).
+  bool isRecordStored = false;
   int ReviveCount = 0;    // revives left
   int FillCount = 0;
   bool isCourse = false;  // the tutorial game is in play
@@ -83,6 +86,8 @@ class NewGamesManagers : public Singletion<NewGamesManagers> {
   void SaveMergeNumber() const;
   void SaveCardNumber() const;
   void SaveDiamondMerge() const;
+  // The round as shown at a rest: hand, board, board diamonds (where they are now) and score.
+  void SaveRound() const;
 
   // Copies the player's stored values into NewGamesDatas and enables the diamond-gain toast.
   void GetNewGamesDatas();

@@ -173,7 +173,7 @@ const Json* NewGamesPlayersPrefsManagers::Member(std::string_view key) const {
 
 void NewGamesPlayersPrefsManagers::SaveData(std::string_view key, int value) {
   const bool token = key == PlayerToken;
-  const int old = token ? GetIntData(PlayerToken) : 0;
+  const int old = token ? GetBalance() : 0;
   if (Put(key, value) && token && value > old && tokenNotificationsReady) {
     ShowCoinToast(static_cast<std::int64_t>(value) - old);
   }
@@ -188,6 +188,13 @@ int NewGamesPlayersPrefsManagers::GetIntData(std::string_view key) const {
   if (!value) return 0;
   if (const auto n = AsInt(*value)) return *n;
   engine::Log::Warning("SaveData: \"" + std::string(key) + "\" does not hold a 32-bit integer; read as 0");
+  return 0;
+}
+
+int NewGamesPlayersPrefsManagers::GetBalance() const {
+  const int balance = GetIntData(PlayerToken);
+  if (balance >= 0) return balance;
+  engine::Log::Warning("SaveData: the diamond balance " + std::to_string(balance) + " is negative; read as 0");
   return 0;
 }
 

@@ -72,6 +72,9 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
   // 0 when absent or when the value is not an integer that fits in 32 bits (a decimal text or an integral
   // number counts as one).
   int GetIntData(std::string_view key) const;
+  // The stored diamond balance; a negative one (a damaged save) reads as 0, with a warning, and stays stored
+  // as it is until the next write.
+  int GetBalance() const;
   float GetFloatData(std::string_view key) const;
   // A text value as it is, any other value as its JSON text, "" when absent.
   std::string GetStringData(std::string_view key) const;

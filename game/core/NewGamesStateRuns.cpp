@@ -12,9 +12,13 @@ using Prefs = NewGamesPlayersPrefsManagers;
 }
 
 void NewGamesStateRuns::EnterState() {
+  // A restart from the pause card leaves a move that may still be resolving: it ends on the old round's
+  // data, before this entry resets them.
+  if (NewvsUIsGamesRuns* run = NewvsUIsManagers::Instance().GetPage<NewvsUIsGamesRuns>()) run->Suspend();
   NewvPlatsformUtils::Instance().OnTDEvent("开始游戏");
   NewGamesManagers& game = NewGamesManagers::Instance();
   game.isFinish = false;
+  game.isRecordStored = false;
   game.isRun = true;
   game.isDrag = false;
   game.isCourse = false;

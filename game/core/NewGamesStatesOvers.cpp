@@ -18,7 +18,9 @@ void NewGamesStatesOvers::EnterState() {
   NewGamesManagers& game = NewGamesManagers::Instance();
   game.isFinish = true;
   game.isRun = false;
-  const bool newRecord = game.curScore > NewGamesDatas::MaxGameScore;
+  const bool newRecord = game.curScore > NewGamesDatas::MaxGameScore ||
+                         (game.isRecordStored && game.curScore >= NewGamesDatas::MaxGameScore);
+  game.isRecordStored = false;
   if (newRecord) {
     NewGamesDatas::MaxGameScore = game.curScore;
     Prefs::Instance().SaveData(Prefs::PlayerScore, NewGamesDatas::MaxGameScore);

@@ -204,15 +204,25 @@ void NewvMergesBoards::MergeAnimation(const Cell& start) {
     entities.CreateScore(page.MergeEffectFrame(), popup, record.merge->Position());
     const Cell merge = record.merge;
     const Cell target = record.target;
-    record.RunAnimation(stepCount - record.StepNumber, page.Guard([merge, target] {
-      engine::GameObject* object = merge->CtrlObject();
-      engine::GameObject* onto = target->CtrlObject();
-      if (!object || !onto) return;
-      object->SetSiblingIndex(std::max(0, onto->SiblingIndex() - 1));
-      RemoveFromColumn(merge);
-      engine::Tweens::LocalMove(object->transform(), onto->transform().LocalPosition(), NewvMergesStepsDatas::MergeTime)
-          ->OnComplete([merge] { merge->MergeRecovery(); });
-    }));
+    const int step = stepCount - record.StepNumber;
+    NewvsUIsGamesRuns* owner = &page;
+    page.Await(
+        NewvMergesStepsDatas::MergeTime * static_cast<float>(step),
+        [record, step](const Action& done) { record.RunAnimation(step, done); },
+        [owner, merge, target] {
+          engine::GameObject* object = merge->CtrlObject();
+          engine::GameObject* onto = target->CtrlObject();
+          if (!object || !onto) return;
+          object->SetSiblingIndex(std::max(0, onto->SiblingIndex() - 1));
+          RemoveFromColumn(merge);
+          const Vec3 place = onto->transform().LocalPosition();
+          owner->Await(
+              NewvMergesStepsDatas::MergeTime,
+              [object, place](const Action& done) {
+                engine::Tweens::LocalMove(object->transform(), place, NewvMergesStepsDatas::MergeTime)->OnComplete(done);
+              },
+              [merge] { merge->MergeRecovery(); });
+        });
   }
   page.DetectionDiamond(start);
   entities.CreateScore(page.MergeEffectFrame(), popup, start->Position());
@@ -233,26 +243,35 @@ void NewvMergesBoards::FinishMerge(const Cell& start) {
   if (handSize <= 4) FlyStar(start);
 }
 
+// The earned card shows when the star has flown to the hand (at once when the move is settled).
 void NewvMergesBoards::FlyStar(const Cell& start) {
-  engine::GameObject* layer = page.MergeEffectFrame();
-  if (!layer) return;
-  const Vec3 local = layer->transform().InverseTransformPoint(start->Position());
-  auto star = NewGamesEntitysManagers::Instance().CreateMergeStar(layer, local, page.CardFrame());
-  if (!star) return;
   NewvsUIsGamesRuns* owner = &page;
-  star->RunAnimation(page.Guard([owner] {
-    owner->Hands().CardAppear();
-    owner->SetToolAttention();
-  }));
+  page.Await(
+      0,
+      [owner, from = start->Position()](const Action& done) {
+        engine::GameObject* layer = owner->MergeEffectFrame();
+        const auto star = layer ? NewGamesEntitysManagers::Instance().CreateMergeStar(
+                                      layer, layer->transform().InverseTransformPoint(from), owner->CardFrame())
+                                : nullptr;
+        if (star) {
+          star->RunAnimation(done);
+        } else {
+          done();
+        }
+      },
+      [owner] {
+        owner->Hands().CardAppear();
+        owner->SetToolAttention();
+      });
 }
 
 void NewvMergesBoards::EliminateMerge(const Cell& _merge) {
   page.DetectionDiamond(_merge);
   RemoveFromColumn(_merge);
-  _merge->RunAnimation("Eliminate", page.Guard([this, _merge] {
+  page.Await(0, [_merge](const Action& done) { _merge->RunAnimation("Eliminate", done); }, [this, _merge] {
     _merge->MergeRecovery();
     SurplusMergeItemsDrop();
-  }));
+  });
 }
 
 void NewvMergesBoards::SurplusMergeItemsDrop() {
@@ -299,11 +318,11 @@ void NewvMergesBoards::SupplyMergeItem() {
 void NewvMergesBoards::CourseCheck() {
   NewGamesManagers& game = Game();
   if (game.CourseStep < 3) {
-    NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesCourses>();
+    if (page.InRound()) NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesCourses>();
     return;
   }
   game.isCourse = false;
-  NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesTipss>(std::string(Statics::CourseTips));
+  if (page.InRound()) NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesTipss>(std::string(Statics::CourseTips));
 }
 
 void NewvMergesBoards::AtRest() {
@@ -311,13 +330,15 @@ void NewvMergesBoards::AtRest() {
   SaveOrLose();
 }
 
+// A move settled because its round was left keeps a loss for the round's next showing: the scan after the
+// fall-in finds the empty hand again and opens the revive offer then.
 void NewvMergesBoards::SaveOrLose() {
   NewGamesManagers& game = Game();
-  if (game.NewCardControllers.empty()) {
+  const bool lost = game.NewCardControllers.empty();
+  if (lost && !page.Settling()) {
     page.OpenRevive();
     return;
   }
-  game.SaveCardNumber();
-  game.SaveMergeNumber();
-  game.isDrag = true;
+  game.SaveRound();
+  game.isDrag = !lost;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@ class NewvMergesItemControllers;
 class NewvMergesBoards {
  public:
   using Cell = std::shared_ptr<NewvMergesItemControllers>;
+  using Action = std::function<void()>;
 
   static constexpr float MergeItemDropTimes = 0.3f;        // seconds of the whole board's fall
   static constexpr float SurplusDropTimes = 0.3f;          // seconds of a fall into a gap
@@ -42,8 +44,8 @@ class NewvMergesBoards {
   void SupplyMergeItem();
   // After a scan found nothing: the tutorial check, then SaveOrLose.
   void AtRest();
-  // The board rests: with an empty hand the game is lost, else the board and hand are saved and the
-  // player may move again.
+  // The board rests: with an empty hand the game is lost, else the round is saved as shown (board, hand,
+  // diamonds, score) and the player may move again.
   void SaveOrLose();
   // The tutorial overlay for the next guided drop, or the end of the tutorial.
   void CourseCheck();

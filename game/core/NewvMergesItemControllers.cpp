@@ -12,6 +12,7 @@
 #include "game/core/NewGamesPoolsManagers.h"
 #include "game/core/NewvMergesEffectControllers.h"
 #include "game/core/NewvMergesRaycasts.h"
+#include "game/core/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvUIsGamesMaxsBoxs.h"
 #include "game/ui/GameAudio.h"
 #include "game/ui/NewParentUIPage.h"
@@ -123,6 +124,8 @@ void NewvMergesItemControllers::MergeNumber(int number, Action action) {
 }
 
 void NewvMergesItemControllers::DetectionNewNumber() {
+  const NewvsUIsGamesRuns* run = NewvsUIsManagers::Instance().GetPage<NewvsUIsGamesRuns>();
+  if (run && !run->InRound()) return;  // a move settled behind another page shows nothing
   const int reached = NewGamesManagers::Instance().curMaxNumber;
   if (NewGamesDatas::MaxNumber >= reached) return;
   const auto& list = NewvUIsGamesMaxsBoxs::NewNumberList;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -41,6 +42,9 @@ using Statics = NewGamesStaticsDatas;
 namespace {
 
 NewGamesManagers& Game() { return NewGamesManagers::Instance(); }
+
+// Steps one settle may run before it gives up: far more than any chain of merges takes.
+constexpr int MaxSettledSteps = 100000;
 
 void SetNumber(const engine::Handle<engine::Text>& text, int value) {
   if (engine::Text* t = text.Get()) t->SetText(std::to_string(value));
@@ -128,10 +132,30 @@ void NewvsUIsGamesRuns::OnTick() {
   UpdateToken();
 }
 
-void NewvsUIsGamesRuns::OnRelease() { ++boardGeneration; }
+void NewvsUIsGamesRuns::Hide() {
+  Suspend();
+  NewParentUIPage::Hide();
+}
+
+// A rebuild has already stopped every timer and may have swapped the save document: the round keeps what
+// was stored at its last rest, and nothing of it runs or writes any more.
+void NewvsUIsGamesRuns::OnRelease() {
+  ++boardGeneration;
+  pendingSteps.clear();
+  namedSteps.clear();
+}
+
+bool NewvsUIsGamesRuns::InRound() const {
+  return !settling && isActive() && NewGamesStatesManagers::Instance().CurrentState() == NewGamesStatesEnums::Run;
+}
+
+void NewvsUIsGamesRuns::Suspend() {
+  Settle();
+  ++boardGeneration;
+}
 
 void NewvsUIsGamesRuns::SetMergeAndCardInfo() {
-  ++boardGeneration;
+  Suspend();
   NewGamesManagers& game = Game();
   game.ClearMergeItems();
   game.ClearCards();
@@ -158,15 +182,63 @@ void NewvsUIsGamesRuns::SetMergeAndCardInfo() {
 
 // --- delays ---
 
+NewvsUIsGamesRuns::StepKey NewvsUIsGamesRuns::Enqueue(float seconds, Action action) {
+  const double now = settling ? settleClock : engine::Time::TimeSinceStart();
+  const StepKey key{now + seconds, ++stepOrder};
+  pendingSteps.emplace(key, std::move(action));
+  return key;
+}
+
+// A step runs once: from its timer or animation, or from a settle that came first.
+void NewvsUIsGamesRuns::RunStep(StepKey key) {
+  const auto found = pendingSteps.find(key);
+  if (found == pendingSteps.end()) return;
+  const Action step = std::move(found->second);
+  pendingSteps.erase(found);
+  step();
+}
+
+void NewvsUIsGamesRuns::Settle() {
+  settling = true;
+  for (int ran = 0; !pendingSteps.empty(); ++ran) {
+    if (ran == MaxSettledSteps) {
+      engine::Log::Error("The move being left did not come to rest; its remaining steps are dropped");
+      pendingSteps.clear();
+      break;
+    }
+    const auto next = pendingSteps.begin();
+    settleClock = next->first.first;
+    const Action step = std::move(next->second);
+    pendingSteps.erase(next);
+    step();
+  }
+  namedSteps.clear();
+  settling = false;
+}
+
 void NewvsUIsGamesRuns::AfterNamed(const std::string& name, float seconds, Action action) {
   GameObject* owner = pageObject.Get();
   if (!owner) return;
-  NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(name, owner)->StartTimerForSecond(seconds, Guard(std::move(action)));
+  // A newer timer of the name replaces the older one, and so does its step.
+  if (const auto older = namedSteps.find(name); older != namedSteps.end()) pendingSteps.erase(older->second);
+  const StepKey key = Enqueue(seconds, std::move(action));
+  namedSteps[name] = key;
+  if (settling) return;
+  NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(name, owner)->StartTimerForSecond(
+      seconds, Guard([this, key] { RunStep(key); }));
 }
 
 void NewvsUIsGamesRuns::After(GameObject* owner, float seconds, Action action) {
   if (!owner) return;
-  NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(owner)->StartTimerForSecond(seconds, Guard(std::move(action)));
+  const StepKey key = Enqueue(seconds, std::move(action));
+  if (settling) return;
+  NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(owner)->StartTimerForSecond(
+      seconds, Guard([this, key] { RunStep(key); }));
+}
+
+void NewvsUIsGamesRuns::Await(float seconds, const std::function<void(Action)>& start, Action then) {
+  const StepKey key = Enqueue(seconds, std::move(then));
+  if (!settling) start(Guard([this, key] { RunStep(key); }));
 }
 
 // --- score, level and diamond counters ---
@@ -223,6 +295,7 @@ void NewvsUIsGamesRuns::AddMergeScore(int score) {
   if (!gain.levelUp) return;
   AfterNamed("UpdateLevelTime", UpdateLevelTimes, [this] {
     SetLevelInfo();
+    if (!InRound()) return;
     NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesLeveslUps>();
     GameAudio::Play("Game_Level");
   });
@@ -366,7 +439,7 @@ void NewvsUIsGamesRuns::EliminateMergesBaseNumber(int _number) {
     DetectionDiamond(cell);
     for (auto& column : Game().NewvMergesItemControllerss) std::erase(column, cell);
     NewGamesEntitysManagers::Instance().CreateEliminate(mergeEffectFrame.Get(), cell->Position());
-    cell->RunAnimation("Eliminate", [cell] { cell->MergeRecovery(); });
+    Await(0, [cell](const Action& done) { cell->RunAnimation("Eliminate", done); }, [cell] { cell->MergeRecovery(); });
   }
   AfterNamed("EliminateMerges", EliminateTime, [this] { boards.SurplusMergeItemsDrop(); });
 }
@@ -386,7 +459,8 @@ void NewvsUIsGamesRuns::DetectionDiamond(const Cell& _merge) {
 }
 
 void NewvsUIsGamesRuns::FlyDiamond(const Cell& cell) {
-  auto diamond = NewGamesEntitysManagers::Instance().CreateDiamond(mergeEffectFrame.Get(), cell->Position());
+  // A move settled at once has no flight: the diamond arrives with it.
+  auto diamond = settling ? nullptr : NewGamesEntitysManagers::Instance().CreateDiamond(mergeEffectFrame.Get(), cell->Position());
   auto arrive = [diamond] {
     NewGamesManagers& game = Game();
     const int old = NewGamesDatas::GameToken;
@@ -420,6 +494,7 @@ void NewvsUIsGamesRuns::RecordBests() {
   if (game.curScore > NewGamesDatas::MaxGameScore) {
     Prefs::Instance().SaveData(Prefs::PlayerScore, game.curScore);
     platform.OnUploadGameCenter(Statics::ScoreGameCenter, game.curScore);
+    game.isRecordStored = true;
   }
   if (game.curMaxNumber > NewGamesDatas::MaxNumber) {
     Prefs::Instance().SaveData(Prefs::PlayerMaxNumber, game.curMaxNumber);
@@ -428,6 +503,10 @@ void NewvsUIsGamesRuns::RecordBests() {
 }
 
 void NewvsUIsGamesRuns::OpenRevive() {
+  if (!InRound()) {
+    engine::Log::Warning("A loss of a round that is no longer shown is ignored");
+    return;
+  }
   NewGamesManagers& game = Game();
   GameAudio::Play("Game_Failure");
   game.isFinish = true;

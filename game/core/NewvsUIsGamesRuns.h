@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -25,9 +28,10 @@ class NewvUIsAttentionsPulses;
 // (NewvMergesBoards, NewCardsHands); the page keeps the widgets, the counters, the tools and the end of
 // a game.
 //
-// Every delayed step of a move (timers, animation ends) is bound to the board it was started for: a new
-// board (every show) cuts the chain of the previous one, so nothing of an abandoned move reaches a
-// resumed game.
+// Every delayed step of a move (timers, animation ends) is bound to the board it was started for and kept
+// in the list of the round's pending steps. Leaving the round (the start page hides this page, or a new
+// board is built) runs the pending steps at once, in their order and without their animations or pages,
+// so the round is saved where the move leads to; after that nothing of the old round acts.
 class NewvsUIsGamesRuns : public NewParentUIPage {
  public:
   using Cell = std::shared_ptr<NewvMergesItemControllers>;
@@ -49,6 +53,7 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   void OnCreate() override;
   void OnEnter() override;
   void OnTick() override;
+  void Hide() override;
   void OnRelease() override;
 
   // Level texts and bar from the player's level and experience.
@@ -63,8 +68,17 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   void SetMergeAndCardInfo();
   // The hand filled to 5 cards and saved (fill button, revive).
   void SupplyCardFull();
-  // The game is lost: records, then the revive offer or the Over state.
+  // The game is lost: records, then the revive offer or the Over state. Only for the round in play on
+  // screen; a late call for a round that was left does nothing.
   void OpenRevive();
+  // The round is in play on screen: its pages (revive, level up, best number, tutorial) may open.
+  bool InRound() const;
+  // The pending steps are being run at once because the round is being left.
+  bool Settling() const { return settling; }
+  // The board's generation: the identity of the round shown, for pages that must act only for it.
+  int Round() const { return boardGeneration; }
+  // Leaves the round: its move is settled, then the board's generation moves on.
+  void Suspend();
   // A merge's score: the score counter, the experience and the level-up.
   void AddMergeScore(int score);
 
@@ -89,6 +103,9 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   // Timers owned by the page (named: a newer one of the name replaces it) or by another object.
   void AfterNamed(const std::string& name, float seconds, Action action);
   void After(engine::GameObject* owner, float seconds, Action action);
+  // `then` once the animation or tween that `start` begins calls back the action it is given. `seconds` is
+  // about how long that takes; it orders the step among the others when they are run at once.
+  void Await(float seconds, const std::function<void(Action)>& start, Action then);
 
   NewvMergesBoards& Boards() { return boards; }
   NewCardsHands& Hands() { return hands; }
@@ -116,10 +133,21 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   void UseRainbow(const Cell& cell);
   void FlyDiamond(const Cell& cell);
   void RecordBests();
+  // Due time (scaled seconds) and order of scheduling of a pending step.
+  using StepKey = std::pair<double, std::uint64_t>;
+  StepKey Enqueue(float seconds, Action action);
+  void RunStep(StepKey key);
+  // Runs the pending steps at once, earliest first, until the move has come to rest.
+  void Settle();
 
   NewvMergesBoards boards;
   NewCardsHands hands;
   int boardGeneration = 0;  // bumped by every new board; delayed steps of older boards do nothing
+  std::map<StepKey, Action> pendingSteps;      // the steps of this board still to come
+  std::map<std::string, StepKey> namedSteps;  // the pending step of each named timer
+  std::uint64_t stepOrder = 0;
+  bool settling = false;
+  double settleClock = 0;  // due time of the step being settled
 
   engine::Handle<engine::Text> curLevelText;
   engine::Handle<engine::Text> nextLevelText;

@@ -15,7 +15,9 @@ void NewvUIsGamesNewsRecords::OnCreate() {
 
 void NewvUIsGamesNewsRecords::SetContent() { NewvUIsPagesWidgets::SetNumber(scorelText.Get(), NewGamesDatas::MaxGameScore); }
 
+// The pop-up belongs to the over state that opened it: once that state was left it only closes.
 void NewvUIsGamesNewsRecords::Finish() {
-  NewGamesStatesManagers::Instance().EnterNextState(NewGamesStatesEnums::Over);
+  NewGamesStatesManagers& states = NewGamesStatesManagers::Instance();
+  if (states.CurrentState() == NewGamesStatesEnums::Over) states.EnterNextState(NewGamesStatesEnums::Over);
   NewvsUIsManagers::Instance().ClosePage<NewvUIsGamesNewsRecords>();
 }

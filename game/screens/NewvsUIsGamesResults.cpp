@@ -32,7 +32,9 @@ void NewvsUIsGamesResults::OnEnter() {
   W::ShowNumberIcon(maxNumber.Get(), game.curMaxNumber);
 }
 
+// Only the over state's results leave it; a late tap after the results were left does nothing.
 void NewvsUIsGamesResults::Leave(NewGamesStatesEnums next) {
+  if (NewGamesStatesManagers::Instance().CurrentState() != NewGamesStatesEnums::Over) return;
   NewvsUIsManagers::Instance().ClosePage<NewvsUIsGamesResults>();
   NewGamesManagers& game = NewGamesManagers::Instance();
   game.ClearMergeItems();

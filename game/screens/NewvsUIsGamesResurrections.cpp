@@ -45,6 +45,14 @@ void NewvsUIsGamesResurrections::OnEnter() {
   W::SetShown(revive3Btn.Get(), false);
   W::SetShown(game.ReviveCount == 2 ? revive2Btn.Get() : revive3Btn.Get(), true);
   game.isRevice = true;
+  const NewvsUIsGamesRuns* run = NewvsUIsManagers::Instance().GetPage<NewvsUIsGamesRuns>();
+  round = run ? run->Round() : -1;
+}
+
+bool NewvsUIsGamesResurrections::ForCurrentLoss() const {
+  const NewvsUIsGamesRuns* run = NewvsUIsManagers::Instance().GetPage<NewvsUIsGamesRuns>();
+  return run && run->Round() == round && NewGamesManagers::Instance().isFinish &&
+         NewGamesStatesManagers::Instance().CurrentState() == NewGamesStatesEnums::Run;
 }
 
 void NewvsUIsGamesResurrections::OnTick() {
@@ -56,6 +64,7 @@ void NewvsUIsGamesResurrections::OnTick() {
 }
 
 void NewvsUIsGamesResurrections::OnRevive(int price) {
+  if (!ForCurrentLoss()) return;
   if (NewGamesDatas::GameToken < price) {
     NewvsUIsManagers::Instance().ShowPage<NewvsUIsGameShops>();
     return;
@@ -69,6 +78,7 @@ void NewvsUIsGamesResurrections::OnRevive(int price) {
 }
 
 void NewvsUIsGamesResurrections::ReviveCallback() {
+  if (!ForCurrentLoss()) return;
   NewvsUIsManagers& pages = NewvsUIsManagers::Instance();
   pages.ClosePage<NewvsUIsGamesResurrections>();
   Prefs& prefs = Prefs::Instance();
@@ -82,6 +92,7 @@ void NewvsUIsGamesResurrections::ReviveCallback() {
 }
 
 void NewvsUIsGamesResurrections::OnRefuse() {
+  const bool current = ForCurrentLoss();
   NewvsUIsManagers::Instance().ClosePage<NewvsUIsGamesResurrections>();
-  NewGamesStatesManagers::Instance().EnterNextState(NewGamesStatesEnums::Over);
+  if (current) NewGamesStatesManagers::Instance().EnterNextState(NewGamesStatesEnums::Over);
 }

@@ -26,6 +26,8 @@ class NewvsUIsGamesResurrections : public NewParentUIPage {
 
   // Finishes a paid revive: the offer closes and the game goes on with a full hand on the same board.
   void ReviveCallback();
+  // The offer acts only for the loss it was opened for: that round still shown, lost and in the Run state.
+  bool ForCurrentLoss() const;
 
   engine::Handle<engine::Button> revive2Btn;
   engine::Handle<engine::Button> revive3Btn;
@@ -33,6 +35,7 @@ class NewvsUIsGamesResurrections : public NewParentUIPage {
   float reviceCountdown = CountdownTime;  // seconds
   float curCountdown = 1;                 // 1 at the show, 0 when the countdown is over
   float curTime = 0;                      // scaled seconds since the show
+  int round = -1;                         // the game page's round at the show
 
  private:
   void OnRevive(int price);

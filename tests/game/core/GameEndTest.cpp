@@ -1,4 +1,5 @@
 #include "game/core/NewGamesDatas.h"
+#include "online/host/VeltoSdkWallet.h"
 #include "tests/game/GameBoards.h"
 #include "tests/game/GameFixture.h"
 
@@ -72,6 +73,35 @@ TEST_F(GameEndTest, ALevelUpDropsTheExperienceBeyondTheRequirement) {
   EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerExp), 0);
   Frames(40);  // the pop-up follows half a second later
   EXPECT_TRUE(PageShown("NewvUIsGamesLeveslUps"));
+}
+
+TEST_F(GameEndTest, AReloadRightAfterAReviveResumesWithTheLosingCardOnTheBoard) {
+  LoseWith({{"PlayerRevive", 2}, {"PlayerToken", 150}});
+  Click("NewvsUIsGamesResurrections:Static_Image_Bg/Button_FirstBuyRes");
+  const auto hand = Hand();
+  Reboot();  // killed: the next start reads the stored document
+  Play();
+  EXPECT_EQ(Board(), With(Quiet(), 0, 0, 2));
+  EXPECT_EQ(Hand(), hand);
+  EXPECT_EQ(Game().ReviveCount, 1);
+}
+
+TEST_F(GameEndTest, AGrantWhileTheReviveIsOfferedKeepsTheNewRecordPopUp) {
+  LoseWith({{"PlayerRevive", 2}, {"PlayerToken", 0}, {"GameScore", 900}, {"PlayerScore", 500}});
+  ASSERT_TRUE(PageShown("NewvsUIsGamesResurrections"));
+  ASSERT_EQ(Prefs().GetIntData(Prefs::PlayerScore), 900);
+  std::string error;
+  bool already = false;
+  std::int64_t granted = 0;
+  ASSERT_TRUE(Brambly::Sdk::VeltoSdkWallet::ApplyRewards("tx-1", "account", {{1, 100}}, error, already, granted))
+      << error;
+  Brambly::Sdk::VeltoSdkWallet::RefreshGameState(true);  // the mirrors are reloaded from the document
+  EXPECT_EQ(NewGamesDatas::GameToken, 100);
+  Frames(130);  // the decline button shows after two seconds
+  Click("NewvsUIsGamesResurrections:Static_Image_Bg/Button_Close");
+  EXPECT_EQ(State()["state"], "Over");
+  EXPECT_TRUE(PageShown("NewvUIsGamesNewsRecords"));
+  EXPECT_FALSE(PageShown("NewvsUIsGamesResults"));
 }
 
 }  // namespace

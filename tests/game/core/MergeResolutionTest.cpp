@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/ui/Text.h"
+#include "game/core/NewCardController.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewvMergesScoreControllers.h"
 #include "game/core/NewvsUIsGamesRuns.h"
@@ -133,18 +134,19 @@ TEST_F(MergeResolutionTest, ANewLargestNumberOffTheListShowsNoPopUp) {
   EXPECT_FALSE(PageShown("NewvUIsGamesMaxsBoxs"));
 }
 
-TEST_F(MergeResolutionTest, LeavingDuringAChainCutsItAndTheResumedGameIsTheSavedOne) {
-  Reboot(SavedGame(Quiet(), {1, 1, 1}));
+TEST_F(MergeResolutionTest, TwoMergesFromOneDropWithAFullHandEarnOneCardAndItsStarRevealsIt) {
+  // The +1 on (1, 0) makes three 2s in line 0; the 3 it becomes meets the 3s that fall into columns 0 and 2
+  // and the 3 at (3, 0). The first merge finds four cards in hand and earns the fifth, the second a full hand.
+  const GameBoards::Board board{{2, 3, 1, 2, 1}, {1, 4, 3, 4, 3}, {2, 3, 5, 6, 5}, {3, 4, 3, 4, 3}, {1, 2, 1, 2, 1}};
+  Reboot(SavedGame(board, {1, 1, 1, 1, 1}));
   Play();
-  ASSERT_TRUE(Drop(1, 2));
-  ASSERT_EQ(FirstScore(), 120);  // the merge is under way; the board is saved only when it rests
-  Click("NewvsUIsGamesRuns:Anchors_Up/Button_Pause");
-  Click("NewvUIsGamesPauses:Button_Home");
-  Play();
+  ASSERT_EQ(Board(), board);
+  ASSERT_TRUE(Drop(1, 0));
   ASSERT_TRUE(Idle());
-  EXPECT_EQ(Board(), Quiet());
-  EXPECT_EQ(Hand(), (std::vector<int>{1, 1, 1}));  // no card of the abandoned merge reached this hand
-  EXPECT_EQ(Game().curScore, 120);                 // a score is stored as soon as it is made
+  EXPECT_GE(Game().curScore, 60 + 240);
+  ASSERT_EQ(Hand().size(), 5u);
+  for (const auto& card : Game().NewCardControllers) EXPECT_TRUE(card->CtrlObject()->ActiveSelf());
+  EXPECT_EQ(StoredDocument()["CardNumberList"].size(), 5u);
 }
 
 TEST_F(MergeResolutionTest, TheGameIsSavedOnlyWhenTheBoardRests) {

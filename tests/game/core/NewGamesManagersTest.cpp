@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/core/NewLevelsDatasProvider.h"
 #include "tests/game/core/GameCoreFixture.h"
@@ -124,6 +125,20 @@ TEST_F(NewGamesManagersTest, LevelUpDropsTheExperienceBeyondTheRequirement) {
   EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerExp), 60);
 }
 
+TEST_F(NewGamesManagersTest, ExperienceReachingTheRequirementExactlyLevelsUp) {
+  UseLevels(R"([{"ID": 1, "Index": 1, "Exp": 100}, {"ID": 2, "Index": 2, "Exp": 300}])");
+  struct Case {
+    int before;
+    bool levelUp;
+  };
+  for (const Case c : {Case{69, false}, Case{70, true}, Case{71, true}}) {
+    NewGamesDatas::Level = 1;
+    NewGamesDatas::Exp = c.before;
+    EXPECT_EQ(Game().AddExp(30).levelUp, c.levelUp) << c.before;
+    EXPECT_EQ(NewGamesDatas::Level, c.levelUp ? 2 : 1) << c.before;
+  }
+}
+
 TEST_F(NewGamesManagersTest, AtTheLastLevelExperienceKeepsGrowingAndTheBarStaysFull) {
   UseLevels(R"([{"ID": 1, "Index": 1, "Exp": 100}, {"ID": 2, "Index": 2, "Exp": 300}])");
   NewGamesDatas::Level = 2;
@@ -157,6 +172,22 @@ TEST_F(NewGamesManagersTest, PlayerValuesAreMirroredAndTheDiamondToastEnabled) {
   EXPECT_EQ(NewGamesDatas::Level, 3);
   EXPECT_EQ(NewGamesDatas::Exp, 75);
   EXPECT_TRUE(Prefs().TokenNotificationsReady());
+}
+
+TEST_F(NewGamesManagersTest, ANegativeStoredBalanceReadsAsZeroWithAWarningAndIsLeftStored) {
+  Prefs().SaveData(Prefs::PlayerToken, -5);
+  const std::string stored = Prefs().GetRawJsonData();
+  std::vector<std::string> warnings;
+  const auto token = engine::Log::Messages.Subscribe([&warnings](engine::LogLevel level, const std::string& text) {
+    if (level == engine::LogLevel::Warning) warnings.push_back(text);
+  });
+  Game().GetNewGamesDatas();
+  engine::Log::Messages.Unsubscribe(token);
+  EXPECT_EQ(NewGamesDatas::GameToken, 0);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("-5"), std::string::npos) << warnings[0];
+  EXPECT_EQ(Prefs().GetRawJsonData(), stored);
+  EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerToken), -5);
 }
 
 }  // namespace

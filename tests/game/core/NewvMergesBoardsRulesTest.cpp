@@ -85,6 +85,15 @@ TEST(NewvMergesBoardsRulesTest, StepsFollowTheDepthFirstTreeRightBelowLeftAbove)
   EXPECT_EQ(line.stepCount, 1);
 }
 
+TEST(NewvMergesBoardsRulesTest, TheStepCountIsTheDeepestStepNotTheLastOneFound) {
+  // A T of 3s from (1, 0): right, then up from there (two deep); the left cell is found last, one deep.
+  const Rules::Group tee = Rules::FindGroup({{3, 1}, {3, 2}, {3, 3}}, 1, 0);
+  ASSERT_EQ(tee.steps.size(), 3u);
+  EXPECT_EQ(tee.steps.back().merge, (Place{0, 0}));
+  EXPECT_EQ(tee.steps.back().StepNumber, 1);
+  EXPECT_EQ(tee.stepCount, 2);
+}
+
 TEST(NewvMergesBoardsRulesTest, MissingCellsAreNeverPartOfAGroup) {
   EXPECT_TRUE(Rules::FindGroup({{1}, {}}, 1, 0).cells.empty());
   // A shorter neighbouring column (a column that is being refilled) is not read past its top.

@@ -124,6 +124,21 @@ TEST_F(ToolsAndDiamondsTest, ANewDiamondAppearsOnlyAfterEnoughDropsAndARefill) {
   EXPECT_LE(Game().diamondNeedStep, 34);
 }
 
+TEST_F(ToolsAndDiamondsTest, ADiamondThatFallsALineIsSavedAndResumedOnItsNewCell) {
+  // The +1 on (1, 2) merges the three 4s of column 1 onto (1, 2); the diamond on top falls to line 2.
+  PlaySaved(200, {1, 1}, {{"DiamondList", Json::array({{{"DiamondColumnIndex", 1}, {"DiamondLineIndex", 4}}})}});
+  ASSERT_TRUE(Drop(1, 2));
+  ASSERT_TRUE(Idle());
+  ASSERT_EQ(State()["diamond"], Json::array({1, 2}));
+  EXPECT_EQ(StoredDocument()["DiamondList"],
+            Json::array({{{"DiamondColumnIndex", 1}, {"DiamondLineIndex", 2}}}));
+  const auto board = Board();
+  Reboot();
+  Play();
+  EXPECT_EQ(Board(), board);
+  EXPECT_EQ(State()["diamond"], Json::array({1, 2}));
+}
+
 TEST_F(ToolsAndDiamondsTest, FillTopsTheHandUpForFreeAndAFullHandShowsTheTip) {
   PlaySaved(200, {1, -1});
   Click(Fill);
