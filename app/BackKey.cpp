@@ -32,6 +32,7 @@ constexpr BackButton BackButtons[] = {
     {"NewvsUIsGameShops", "Static_Image_Bg/Button_Close"},
     {"NewvsUIsGamesGiftCodes", "OpenAnim/CloseBtn"},
     {"NewvsUIsGamesTipss", "Static_Image"},
+    {"NewvUIsGamesMasks", "Static_Image_Mask"},  // cancels the armed tool
 };
 
 // The payment panel's answer when it shows a request: back cancels the payment.

@@ -4,8 +4,9 @@
 // Escape (and the back key of a phone keyboard) as the phone's back: it cancels the payment panel, presses the
 // close button of the topmost overlay (the same button a player would tap, so the page's own rules apply:
 // the gift code page cannot be closed while it waits, the revive offer only declines once its button shows),
-// goes back from the settings, goes home from the results, and pauses a game in play. Pop-ups that close by
-// themselves, the tutorial overlay, the tool mask and the host's error panel ignore it.
+// goes back from the settings, goes home from the results, cancels an armed tool (as a tap outside the board
+// does) and pauses a game in play. Pop-ups that close by themselves, the tutorial overlay and the host's
+// error panel ignore it.
 class BackKey {
  public:
   // Listens to the engine's key events; call after Engine::Init (Shutdown drops the subscription).

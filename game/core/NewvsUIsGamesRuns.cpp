@@ -1,6 +1,7 @@
 #include "game/core/NewvsUIsGamesRuns.h"
 
 #include <algorithm>
+#include <any>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -330,25 +331,40 @@ void NewvsUIsGamesRuns::SetToolAttention() {
 
 // --- tools ---
 
+// The second press disarms whatever the balance is now: the price only matters for arming.
 void NewvsUIsGamesRuns::OnTool(bool& armed, int price, engine::Button* toolButton) {
   NewGamesManagers& game = Game();
-  if (game.isFinish || !(game.isDrag || armed)) return;
+  if (game.isFinish) return;
+  if (armed) {
+    Disarm(armed, toolButton);
+    game.isDrag = true;
+    return;
+  }
+  if (!game.isDrag) return;  // the board is moving, or the other tool is armed
   if (NewGamesDatas::GameToken < price) {
     NewvsUIsManagers::Instance().ShowPage<NewvsUIsGameShops>();
     return;
   }
-  armed = !armed;
-  game.isDrag = !game.isDrag;
-  if (!armed) {
-    Disarm(toolButton);
-    return;
-  }
-  NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesMasks>();
+  armed = true;
+  game.isDrag = false;
+  // As page data (a bare function would pick the asynchronous show).
+  const std::any cancel = NewvUIsGamesMasks::CancelAction(Guard([this] { CancelTool(); }));
+  NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesMasks>(cancel);
   if (toolButton) Lift(&toolButton->gameObject());
   Lift(mergeFrame.Get());
 }
 
-void NewvsUIsGamesRuns::Disarm(engine::Button* toolButton) {
+void NewvsUIsGamesRuns::CancelTool() {
+  NewGamesManagers& game = Game();
+  if (game.isHammer) {
+    OnTool(game.isHammer, Statics::HammerPrice, hammerBtn.Get());
+  } else if (game.isRainbow) {
+    OnTool(game.isRainbow, Statics::RainbowPrice, rainbowBtn.Get());
+  }
+}
+
+void NewvsUIsGamesRuns::Disarm(bool& armed, engine::Button* toolButton) {
+  armed = false;
   NewvsUIsManagers::Instance().ClosePage<NewvUIsGamesMasks>();
   if (toolButton) Unlift(&toolButton->gameObject());
   Unlift(mergeFrame.Get());
@@ -375,8 +391,7 @@ void NewvsUIsGamesRuns::Spend(const char* analyticsEvent, int price, bool& armed
   Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
   Game().SetCurToken(old);
   Game().isDrag = false;
-  armed = false;
-  Disarm(toolButton);
+  Disarm(armed, toolButton);
 }
 
 void NewvsUIsGamesRuns::MergeClick(const Cell& _merge) {

@@ -90,6 +90,9 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   void EliminateMergesBaseNumber(int _number);
   // The tool buttons' attention pulse: on while the hand holds fewer than 3 cards.
   void SetToolAttention();
+  // Disarms the armed tool, if any, as a second press of its button does (nothing is charged). Escape and a
+  // tap outside the board (on the mask) cancel this way.
+  void CancelTool();
 
   // `action` (any arguments) bound to the current board: it does nothing once a new board was built or the
   // page was released.
@@ -123,7 +126,8 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   void OnFill();
   // Arms or disarms a tool; `armed` is its flag, `price` its cost.
   void OnTool(bool& armed, int price, engine::Button* toolButton);
-  void Disarm(engine::Button* toolButton);
+  // Clears the flag, closes the mask and puts the button and the board back beneath it.
+  void Disarm(bool& armed, engine::Button* toolButton);
   void Lift(engine::GameObject* object);
   void Unlift(engine::GameObject* object);
   // Pays for the armed tool: the diamonds go (the counter runs down), the tool is disarmed and the board

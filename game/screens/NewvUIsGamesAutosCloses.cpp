@@ -1,28 +1,20 @@
 #include "game/screens/NewvUIsGamesAutosCloses.h"
 
-#include "game/screens/NewvUIsPagesWidgets.h"
 #include "game/ui/NewvTimesReckons.h"
 #include "game/ui/NewvTimesReckonsManager.h"
 
-using W = NewvUIsPagesWidgets;
-
 void NewvUIsGamesAutosCloses::OnEnter() {
   SetContent();
-  const std::uint64_t show = ++shows;
-  RunAnimation(pageObject.Get(), "Enable",
-               W::Guarded(*this, [show](NewvUIsGamesAutosCloses& page) { page.StayThenDisable(show); }));
+  RunAnimation(pageObject.Get(), "Enable", ForShowing(*this, &NewvUIsGamesAutosCloses::StayThenDisable));
 }
 
-void NewvUIsGamesAutosCloses::StayThenDisable(std::uint64_t show) {
+void NewvUIsGamesAutosCloses::StayThenDisable() {
   engine::GameObject* root = pageObject.Get();
-  if (show != shows || !root) return;
+  if (!root) return;
   NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(root)->StartTimerForSecond(
-      DelayTimes, W::Guarded(*this, [show](NewvUIsGamesAutosCloses& page) { page.DisableThenFinish(show); }));
+      DelayTimes, ForShowing(*this, &NewvUIsGamesAutosCloses::DisableThenFinish));
 }
 
-void NewvUIsGamesAutosCloses::DisableThenFinish(std::uint64_t show) {
-  if (show != shows) return;
-  RunAnimation(pageObject.Get(), "Disable", W::Guarded(*this, [show](NewvUIsGamesAutosCloses& page) {
-                 if (show == page.shows) page.Finish();
-               }));
+void NewvUIsGamesAutosCloses::DisableThenFinish() {
+  RunAnimation(pageObject.Get(), "Disable", ForShowing(*this, &NewvUIsGamesAutosCloses::Finish));
 }

@@ -44,9 +44,13 @@ class NewvUIsPagesWidgets {
   }
 
   static void Bind(engine::Button* button, std::function<void()> action);
+  // A page's button: its action runs only while the page takes input, so a tap that lands after the page
+  // began to close (its disable fade still on screen) does nothing.
   template <typename P, typename F>
   static void Bind(engine::Button* button, P& page, F action) {
-    Bind(button, std::function<void()>(Guarded(page, std::move(action))));
+    Bind(button, std::function<void()>(Guarded(page, [action = std::move(action)](P& shown) {
+           if (shown.TakesInput()) std::invoke(action, shown);
+         })));
   }
   static void Unbind(engine::Button* button);
   // Shows or hides the component's object; nothing for a null component.

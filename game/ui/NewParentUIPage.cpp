@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Template.h"
 #include "game/ui/GameAudio.h"
@@ -31,6 +32,8 @@ engine::RectTransform* NewParentUIPage::PageRect() const {
 void NewParentUIPage::Show() {
   if (!pageObject && !TemplatePathName().empty() && !CreatePageObject()) return;
   ++showCount;
+  hiding = false;
+  SetInputOpen(true);
   NewvsUIsManagers::Instance().PopNode(this);
   Active();
   Refresh();
@@ -54,6 +57,8 @@ bool NewParentUIPage::CreatePageObject() {
     return false;
   }
   pageObject = object;
+  // A group of the framework's own, after any authored one: fades and the authored flags stay the template's.
+  inputGate = object->AddComponent<engine::CanvasGroup>();
   AnchorUnderLayerRoot();
   OnCreate();
   isAsyncUI = false;
@@ -81,7 +86,15 @@ void NewParentUIPage::AnchorUnderLayerRoot() {
   pose.SetLocalScale(scale);
 }
 
+void NewParentUIPage::SetInputOpen(bool open) {
+  if (engine::CanvasGroup* gate = inputGate.Get()) gate->SetInteractable(open);
+}
+
+bool NewParentUIPage::TakesInput() const { return isActive() && !hiding; }
+
 void NewParentUIPage::Hide() {
+  hiding = true;
+  SetInputOpen(false);
   const std::uint64_t hiddenAt = showCount;
   std::weak_ptr<NewParentUIPage> self = weak_from_this();
   DoDisableAnimation([self, hiddenAt] {

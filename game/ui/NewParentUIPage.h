@@ -2,6 +2,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "game/core/NewParentObject.h"
 
 namespace engine {
+class CanvasGroup;
 class RectTransform;
 class Transform;
 }  // namespace engine
@@ -23,6 +25,10 @@ enum class NewvsUIsPagesColliders : std::int32_t { None = 0 };
 
 // A screen or overlay: a plain object owning one UI object made from its template. The page manager shows,
 // stacks, ticks and closes pages; page classes override the hooks (TemplatePathName, OnCreate, OnEnter, ...).
+//
+// A showing lasts from a show until the next hide starts. The page takes input only during a showing: the
+// moment its hide starts, the controls under it stop responding (its disable animation may still run), and
+// work a showing started that finishes later (ForShowing) does nothing once the showing is over.
 class NewParentUIPage : public NewParentObject, public std::enable_shared_from_this<NewParentUIPage> {
  public:
   using PageCallback = std::function<void()>;
@@ -49,6 +55,28 @@ class NewParentUIPage : public NewParentObject, public std::enable_shared_from_t
 
   bool isActive() const;
   bool CheckIfNeedBack() const { return mode == NewvsUIsPagesModes::NeedBack; }
+  // Shown, and no hide has started since.
+  bool TakesInput() const;
+  // The number of the latest show (shows since construction).
+  std::uint64_t Showing() const { return showCount; }
+  // Whether `showing` is the showing in progress.
+  bool IsShowing(std::uint64_t showing) const { return showing == showCount && TakesInput(); }
+  // `action(page, args...)` bound to the page's current showing: it does nothing once that showing is over
+  // (a hide started, or the page was shown again) or the page object was dropped.
+  template <typename P, typename F>
+  static auto ForShowing(P& page, F action) {
+    std::weak_ptr<NewParentUIPage> weak = page.weak_from_this();
+    return [weak, showing = page.Showing(), action = std::move(action)](auto&&... args) {
+      auto alive = weak.lock();
+      if (alive && alive->IsShowing(showing)) {
+        std::invoke(action, static_cast<P&>(*alive), std::forward<decltype(args)>(args)...);
+      }
+    };
+  }
+  // Self-closing pop-ups take turns: the manager shows one at a time and queues the others.
+  virtual bool TakesTurns() const { return false; }
+  // An overlay that pop-ups taking turns never cover: they wait while it is open.
+  virtual bool HoldsPopUps() const { return false; }
   // OnRelease, then forget the UI object (which stays in the scene).
   void Destroy();
   // Plays `animName` of the target's NewvUIsAnimators, or calls back at once when it has none.
@@ -72,7 +100,11 @@ class NewParentUIPage : public NewParentObject, public std::enable_shared_from_t
   // Loads and anchors the UI object; false (logged) when the template is missing.
   bool CreatePageObject();
   void AnchorUnderLayerRoot();
+  // Lets the controls under the page respond, or not; the page's own opacity groups are left as authored.
+  void SetInputOpen(bool open);
 
   // Shows since construction: a hide whose animation ends after a newer show must not deactivate the page.
   std::uint64_t showCount = 0;
+  bool hiding = false;                       // a hide started since the latest show
+  engine::Handle<engine::CanvasGroup> inputGate;  // added to the UI object; interactable only while showing
 };

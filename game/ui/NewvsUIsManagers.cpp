@@ -74,12 +74,87 @@ void NewvsUIsManagers::CoreShowPage(const std::string& pageName, PagePtr pageIns
     pageDict.emplace(pageName, page);
     updateList.push_back(page.get());
   }
-  page->data = std::move(pageData);
-  if (isAsync) {
-    page->Show(std::move(callback));
-  } else {
-    page->Show();
+  PendingShow show{page, std::move(callback), std::move(pageData), isAsync, {}, 0};
+  if (page->TakesTurns() && MustWait(*page)) {
+    if (NewParentUIPage* top = GetTopPage()) {
+      show.screen = top->weak_from_this();
+      show.screenShowing = top->Showing();
+    }
+    Wait(std::move(show));
+    return;
   }
+  if (page->HoldsPopUps()) WithdrawPopUpsUnder(*page);
+  ShowNow(std::move(show));
+}
+
+void NewvsUIsManagers::ShowNow(PendingShow show) {
+  show.page->data = std::move(show.data);
+  if (show.isAsync) {
+    show.page->Show(std::move(show.callback));
+  } else {
+    show.page->Show();
+  }
+}
+
+// A pop-up already open is shown again in place (it stays its full time from now).
+bool NewvsUIsManagers::MustWait(const NewParentUIPage& page) const {
+  if (page.isActive()) return false;
+  return !waiting.empty() || TurnTaken(&page);
+}
+
+bool NewvsUIsManagers::TurnTaken(const NewParentUIPage* except) const {
+  return std::any_of(updateList.begin(), updateList.end(), [except](const NewParentUIPage* page) {
+    return page != except && (page->HoldsPopUps() || page->TakesTurns()) && page->isActive();
+  });
+}
+
+bool NewvsUIsManagers::IsWaiting(const NewParentUIPage* page) const {
+  return std::any_of(waiting.begin(), waiting.end(), [page](const PendingShow& show) { return show.page.get() == page; });
+}
+
+// A pop-up due again while it waits keeps its place and shows with the latest data.
+void NewvsUIsManagers::Wait(PendingShow show) {
+  for (PendingShow& queued : waiting) {
+    if (queued.page != show.page) continue;
+    queued.data = std::move(show.data);
+    queued.callback = std::move(show.callback);
+    queued.isAsync = show.isAsync;
+    return;
+  }
+  waiting.push_back(std::move(show));
+}
+
+void NewvsUIsManagers::WithdrawPopUpsUnder(const NewParentUIPage& holder) {
+  NewParentUIPage* top = GetTopPage();
+  for (auto it = updateList.rbegin(); it != updateList.rend(); ++it) {
+    NewParentUIPage* page = *it;
+    if (page == &holder || !page->TakesTurns() || !page->isActive()) continue;
+    PendingShow again{page->shared_from_this(), nullptr, page->data, false, {}, 0};
+    if (top) {
+      again.screen = top->weak_from_this();
+      again.screenShowing = top->Showing();
+    }
+    page->Hide();
+    waiting.push_front(std::move(again));
+  }
+}
+
+void NewvsUIsManagers::ShowWaitingPopUp() {
+  while (!waiting.empty() && !TurnTaken(nullptr)) {
+    PendingShow next = std::move(waiting.front());
+    waiting.pop_front();
+    if (!ScreenGone(next)) {
+      ShowNow(std::move(next));
+      return;
+    }
+    engine::Log::Info("[UI] " + next.page->ClassName() + " is not shown: the screen it was due on has gone");
+  }
+}
+
+bool NewvsUIsManagers::ScreenGone(const PendingShow& show) const {
+  const PagePtr screen = show.screen.lock();
+  if (GetTopPage() != screen.get()) return true;
+  return screen && screen->Showing() != show.screenShowing;
 }
 
 void NewvsUIsManagers::PopNode(NewParentUIPage* page) {
@@ -155,6 +230,7 @@ void NewvsUIsManagers::Update() {
   for (const PagePtr& page : ticking) {
     if (page->isActive()) page->OnTick();
   }
+  ShowWaitingPopUp();
 }
 
 void NewvsUIsManagers::ReleaseForLogout() {
@@ -179,6 +255,7 @@ void NewvsUIsManagers::ClearPanelDict() {
   for (auto& [key, page] : pageDict) released.push_back(std::move(page));
   pageDict.clear();
   updateList.clear();
+  waiting.clear();
 }
 
 std::string NewvsUIsManagers::KeyOfPage(const NewParentUIPage* page) const {

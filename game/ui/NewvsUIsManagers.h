@@ -1,5 +1,7 @@
 #pragma once
 #include <any>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +20,10 @@ class Transform;
 // The page manager on the "UIRoot" object: builds the UI root on first use, keeps one page per page class
 // (the registry), the page stack that "back" walks, and ticks the active pages every frame. Errors are
 // logged with the "[UI] " prefix and stop the operation; nothing throws.
+//
+// Pop-ups that take turns are shown one at a time and never over an overlay that holds them: one that is
+// due meanwhile waits, in order, and shows once nothing holds it. A waiting pop-up belongs to the screen
+// (the top stack page's showing) it was due on; when that screen has gone, the pop-up is dropped.
 class NewvsUIsManagers : public engine::Component {
  public:
   using PagePtr = std::shared_ptr<NewParentUIPage>;
@@ -71,6 +77,8 @@ class NewvsUIsManagers : public engine::Component {
   // Layer root for a page type; null for None.
   engine::Transform* LayerRoot(NewvsUIsPagesTypes type) const;
   const std::vector<NewParentUIPage*>& PageList() const { return pageList; }
+  // Whether the page is a pop-up waiting for its turn.
+  bool IsWaiting(const NewParentUIPage* page) const;
 
   template <typename T>
   static std::string KeyOf() {
@@ -97,8 +105,30 @@ class NewvsUIsManagers : public engine::Component {
     PagePtr page = it != pageDict.end() ? it->second : std::make_shared<T>();
     CoreShowPage(key, std::move(page), std::move(callback), std::move(pageData), isAsync);
   }
+  // A show asked for and not made yet: a pop-up waiting for its turn.
+  struct PendingShow {
+    PagePtr page;
+    PageCallback callback;
+    std::any data;
+    bool isAsync = false;
+    std::weak_ptr<NewParentUIPage> screen;  // the top stack page when it was due
+    std::uint64_t screenShowing = 0;        // and that page's showing then
+  };
+
   void CoreShowPage(const std::string& pageName, PagePtr pageInstance, PageCallback callback, std::any pageData,
                     bool isAsync);
+  static void ShowNow(PendingShow show);
+  // Whether a pop-up taking turns must wait now: another one is open or waiting, or an overlay holds them.
+  bool MustWait(const NewParentUIPage& page) const;
+  // Whether an overlay that holds pop-ups, or a pop-up taking turns other than `except`, is open.
+  bool TurnTaken(const NewParentUIPage* except) const;
+  void Wait(PendingShow show);
+  // Takes the pop-ups taking turns off the screen while `holder` is open; they show again, from the start,
+  // after it closes.
+  void WithdrawPopUpsUnder(const NewParentUIPage& holder);
+  // Shows the next waiting pop-up when nothing holds it; drops those whose screen has gone.
+  void ShowWaitingPopUp();
+  bool ScreenGone(const PendingShow& show) const;
   void ClosePageByKey(const std::string& pageName, const char* missingSuffix);
   void HideOldNodes();
   // Takes the top page off the stack and re-shows the new top.
@@ -110,6 +140,7 @@ class NewvsUIsManagers : public engine::Component {
   std::vector<NewParentUIPage*> updateList;  // registration order
   std::vector<NewParentUIPage*> pageList;    // the stack, bottom first
   std::vector<PagePtr> released;             // cleared pages, freed at the next frame
+  std::deque<PendingShow> waiting;           // pop-ups due, in the order they became due
 
   static inline engine::Handle<NewvsUIsManagers> instance;
 };

@@ -142,6 +142,32 @@ TEST_F(ProductFeaturesTest, EscapeClosesTheTopOverlayGoesBackAndPausesAGame) {
   Close();
 }
 
+// Escape cancels an armed tool as its second press does; the next Escape pauses.
+TEST_F(ProductFeaturesTest, EscapeWithAToolArmedDisarmsItWithoutPausingOrCharging) {
+  Launch();
+  PlayPastTutorial();
+  const Json rest = WaitForRestingGame();
+  Send("click NewvsUIsGamesRuns:Anchors_Right/Button_Hammer");
+  Send("frames 20");
+  const Json armed = State();
+  ASSERT_TRUE(HasPage(armed, "NewvUIsGamesMasks")) << armed.dump();
+  EXPECT_FALSE(armed["isDrag"].get<bool>());
+  EXPECT_TRUE(Shows("NewvUIsGamesMasks/Static_Image_Mask/Text_Hint"));
+
+  Send("key Escape");
+  Send("frames 20");
+  const Json cancelled = State();
+  EXPECT_FALSE(HasPage(cancelled, "NewvUIsGamesMasks"));
+  EXPECT_FALSE(HasPage(cancelled, "NewvUIsGamesPauses"));
+  EXPECT_TRUE(cancelled["isDrag"].get<bool>());
+  EXPECT_EQ(cancelled["tokens"], rest["tokens"]);
+
+  Send("key Escape");
+  Send("frames 30");
+  EXPECT_TRUE(HasPage(State(), "NewvUIsGamesPauses"));
+  Close();
+}
+
 TEST_F(ProductFeaturesTest, TheFrameCounterShowsFramesPerSecondAboveTheGame) {
   Launch({"--show-fps"});
   Send("frames 60");

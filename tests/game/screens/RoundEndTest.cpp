@@ -75,7 +75,8 @@ TEST_F(RoundEndTest, ResultsButtonsClearTheBoardAndTheHandBeforeLeaving) {
   }
 }
 
-// The level-up and max-box pop-ups stay their three seconds plus animations and close themselves.
+// The level-up and max-box pop-ups stay their three seconds plus animations and close themselves; due
+// together, the second waits for the first.
 TEST_F(RoundEndTest, PopUpsCloseThemselvesAfterTheirStay) {
   NewGamesDatas::Level = 7;
   Game().curMaxNumber = 15;
@@ -83,12 +84,16 @@ TEST_F(RoundEndTest, PopUpsCloseThemselvesAfterTheirStay) {
   Pages().ShowPage<NewvUIsGamesMaxsBoxs>();
   Frames(1);
   EXPECT_EQ(Pages().GetPage<NewvUIsGamesLeveslUps>()->levelText->GetText(), "7");
-  EXPECT_EQ(Pages().GetPage<NewvUIsGamesMaxsBoxs>()->numberImage->GetSprite()->Name(), "Num_15");
+  EXPECT_FALSE(Open<NewvUIsGamesMaxsBoxs>());
   Seconds(3.5);
   EXPECT_TRUE(Open<NewvUIsGamesLeveslUps>());
-  EXPECT_TRUE(Open<NewvUIsGamesMaxsBoxs>());
   Seconds(0.3);
   EXPECT_FALSE(Open<NewvUIsGamesLeveslUps>());
+  EXPECT_TRUE(Open<NewvUIsGamesMaxsBoxs>());
+  EXPECT_EQ(Pages().GetPage<NewvUIsGamesMaxsBoxs>()->numberImage->GetSprite()->Name(), "Num_15");
+  Seconds(3.4);
+  EXPECT_TRUE(Open<NewvUIsGamesMaxsBoxs>());
+  Seconds(0.4);
   EXPECT_FALSE(Open<NewvUIsGamesMaxsBoxs>());
 }
 

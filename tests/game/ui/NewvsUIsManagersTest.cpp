@@ -196,6 +196,106 @@ TEST_F(NewvsUIsManagersTest, ShowDuringAHideKeepsThePageShown) {
   EXPECT_TRUE(overlay.pageObject->ActiveSelf());
 }
 
+// The overlay's close button counts its clicks; the overlay's disable animation lasts 0.1 s.
+TEST_F(NewvsUIsManagersTest, AClosingPageTakesNoTapsUntilItIsShownAgain) {
+  OverlayPage& overlay = Shown<OverlayPage>();
+  auto* button = overlay.pageObject->Find("Button_Close")->GetComponent<engine::Button>();
+  int clicks = 0;
+  button->OnClick().AddListener("probe", [&clicks] { ++clicks; });
+  const std::string path = NewvsUIsManagers::KeyOf<OverlayPage>() + ":Button_Close";
+  const auto tap = [&path] { return engine::UiConsoleCommands::Click(path).value("ok", false); };
+  ASSERT_TRUE(tap());
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(overlay.TakesInput());
+
+  Ui().ClosePage(&overlay);
+  EXPECT_FALSE(overlay.TakesInput());
+  Frames(2);
+  ASSERT_TRUE(overlay.pageObject->ActiveSelf()) << "the fade is still on screen";
+  EXPECT_TRUE(tap());
+  EXPECT_EQ(clicks, 1) << "a tap during the fade reached the closing page";
+
+  Shown<OverlayPage>();
+  EXPECT_TRUE(tap());
+  EXPECT_EQ(clicks, 2);
+  Frames(10);
+  EXPECT_TRUE(overlay.pageObject->ActiveSelf()) << "the earlier hide ended the new showing";
+  EXPECT_TRUE(tap());
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(NewvsUIsManagersTest, WorkOfAShowingDoesNothingOnceThatShowingIsOver) {
+  OverlayPage& overlay = Shown<OverlayPage>();
+  int runs = 0;
+  auto late = NewParentUIPage::ForShowing(overlay, [&runs](OverlayPage&, int step) { runs += step; });
+  late(1);
+  EXPECT_EQ(runs, 1);
+  Ui().ClosePage(&overlay);
+  late(1);
+  EXPECT_EQ(runs, 1) << "ran after the hide started";
+  Shown<OverlayPage>();
+  late(1);
+  EXPECT_EQ(runs, 1) << "ran in a later showing";
+  NewParentUIPage::ForShowing(overlay, [&runs](OverlayPage&, int step) { runs += step; })(10);
+  EXPECT_EQ(runs, 11);
+}
+
+// Overlays hide 0.1 s after they are closed; a waiting pop-up shows in the frame after its turn comes.
+TEST_F(NewvsUIsManagersTest, PopUpsTakingTurnsShowOneAtATimeInTheOrderTheyWereDue) {
+  Shown<ScreenA>();
+  TurnPopUpA& a = Shown<TurnPopUpA>();
+  TurnPopUpB& b = Shown<TurnPopUpB>();
+  Shown<TurnPopUpA>();  // due again while open: shown again in place
+  EXPECT_EQ(a.entered, 2);
+  EXPECT_FALSE(b.isActive());
+  EXPECT_TRUE(Ui().IsWaiting(&b));
+  Shown<TurnPopUpB>(std::string("latest"));  // due again while waiting: keeps its place, takes the newer data
+  Frames(30);
+  EXPECT_EQ(b.entered, 0);
+
+  Ui().ClosePage(&a);
+  Frames(6);
+  EXPECT_FALSE(b.isActive()) << "shown while the other was still on screen";
+  Frames(2);
+  EXPECT_TRUE(b.isActive());
+  EXPECT_EQ(b.entered, 1);
+  EXPECT_EQ(std::any_cast<std::string>(b.data), "latest");
+  EXPECT_FALSE(Ui().IsWaiting(&b));
+}
+
+TEST_F(NewvsUIsManagersTest, PopUpsWaitWhileAHolderIsOpenAndOneOnScreenShowsAgainAfterIt) {
+  Shown<ScreenA>();
+  TurnPopUpA& a = Shown<TurnPopUpA>();
+  HolderPage& holder = Shown<HolderPage>();
+  EXPECT_FALSE(a.TakesInput()) << "a pop-up stayed over the holder";
+  TurnPopUpB& b = Shown<TurnPopUpB>();
+  Frames(60);
+  EXPECT_FALSE(a.isActive());
+  EXPECT_FALSE(b.isActive());
+
+  Ui().ClosePage(&holder);
+  Frames(6);
+  EXPECT_FALSE(a.isActive()) << "shown over the closing holder";
+  Frames(2);
+  EXPECT_TRUE(a.isActive());
+  EXPECT_EQ(a.entered, 2) << "shown again from the start";
+  EXPECT_TRUE(Ui().IsWaiting(&b));
+}
+
+TEST_F(NewvsUIsManagersTest, AWaitingPopUpWhoseScreenHasGoneIsNotShown) {
+  engine::LogCapture log;
+  Shown<ScreenA>();
+  HolderPage& holder = Shown<HolderPage>();
+  TurnPopUpA& a = Shown<TurnPopUpA>();
+  Shown<ScreenB>();
+  Ui().ClosePage(&holder);
+  Frames(30);
+  EXPECT_FALSE(a.isActive());
+  EXPECT_EQ(a.entered, 0);
+  EXPECT_FALSE(Ui().IsWaiting(&a));
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "is not shown: the screen it was due on has gone"));
+}
+
 TEST_F(NewvsUIsManagersTest, TicksActivePagesEveryFrame) {
   PlainPage& plain = Shown<PlainPage>();
   ScreenB& b = Shown<ScreenB>();

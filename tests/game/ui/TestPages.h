@@ -53,3 +53,20 @@ class BackdropPage : public ProbePage {
  public:
   BackdropPage() : ProbePage(NewvsUIsPagesTypes::Normal, NewvsUIsPagesModes::HideOther, "Prefabs/UI/TestBackdrop") {}
 };
+
+// Pop-ups that take turns, and an overlay that holds them, all over the overlay template.
+class TurnPopUpA : public ProbePage {
+ public:
+  TurnPopUpA() : ProbePage(NewvsUIsPagesTypes::PopUp, NewvsUIsPagesModes::NeedBack, "Prefabs/UI/TestOverlay") {}
+  bool TakesTurns() const override { return true; }
+};
+class TurnPopUpB : public ProbePage {
+ public:
+  TurnPopUpB() : ProbePage(NewvsUIsPagesTypes::PopUp, NewvsUIsPagesModes::NeedBack, "Prefabs/UI/TestOverlay") {}
+  bool TakesTurns() const override { return true; }
+};
+class HolderPage : public ProbePage {
+ public:
+  HolderPage() : ProbePage(NewvsUIsPagesTypes::Normal, NewvsUIsPagesModes::NeedBack, "Prefabs/UI/TestOverlay") {}
+  bool HoldsPopUps() const override { return true; }
+};
