@@ -39,7 +39,10 @@ void AutomationConsole::Write(const Json& reply) {
 
 void AutomationConsole::Submit(std::string_view line) {
   line = Trim(line);
-  if (line.empty()) return;
+  if (line.empty()) {
+    Write(ErrorReply("empty line: no command"));
+    return;
+  }
   const auto space = line.find_first_of(" \t");
   const std::string_view name = line.substr(0, space);
   Args args;

@@ -32,7 +32,7 @@ class AutomationConsole {
   // A later registration of the same name replaces the earlier one.
   void Register(std::string name, Handler handler);
 
-  // Runs one input line; blank lines are skipped without a reply.
+  // Runs one input line; a blank one is answered with an error, as every line gets its one reply.
   void Submit(std::string_view line);
   bool Busy() const { return static_cast<bool>(pending); }
   // After every frame: finishes the pending command when its check gives the reply.

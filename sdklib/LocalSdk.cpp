@@ -636,9 +636,12 @@ void LocalSdk::FlushTelemetry() {
 void LocalSdk::OnHostResume() { RequireInitialized(); }
 void LocalSdk::OnHostPause() { FlushTelemetry(); }
 void LocalSdk::OnHostStop() { FlushTelemetry(); }
+// The sink is released before the last flush is queued, and that flush announces nothing: the worker may run it
+// at once, and the host's dispatcher is gone (a host that attaches meanwhile must not hear it either).
 void LocalSdk::OnHostDestroy() {
-  FlushTelemetry();
+  RequireInitialized();
   events.Release();
+  Post(0, [](LocalSdk& sdk) { sdk.Svc().telemetry.Flush(); });
 }
 
 // --- console and life -----------------------------------------------------------------------------------------

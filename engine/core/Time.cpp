@@ -19,7 +19,11 @@ float Time::DeltaTime() { return inFixedStep ? FixedDeltaTime() : deltaTime; }
 float Time::UnscaledDeltaTime() { return unscaledDeltaTime; }
 void Time::SetTimeScale(float scale) { timeScale = std::max(scale, 0.0f); }
 
-double Time::RealtimeSinceStartup() { return fixedClock ? unscaledTime : SteadySeconds() - wallStart; }
+double Time::RealtimeSinceStartup() { return fixedClock ? unscaledTime : WallSinceStartup(); }
+
+double Time::WallSinceStartup() { return SteadySeconds() - wallStart; }
+
+void Time::SkipWall(double seconds) { wallStart -= seconds; }
 
 void Time::Reset(bool useFixedClock) {
   fixedClock = useFixedClock;
@@ -34,7 +38,7 @@ void Time::Reset(bool useFixedClock) {
 
 double Time::MeasureFrameDelta() {
   if (fixedClock) return FixedClockStep;
-  const double now = SteadySeconds() - wallStart;
+  const double now = WallSinceStartup();
   const double delta = now - lastFrameWall;
   lastFrameWall = now;
   return std::min(delta, static_cast<double>(MaximumDeltaTime));

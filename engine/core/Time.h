@@ -19,6 +19,12 @@ class Time {
   static double TimeSinceStart() { return scaledTime; }        // scaled seconds at this frame
   static double UnscaledTime() { return unscaledTime; }        // real seconds at this frame
   static double RealtimeSinceStartup();                        // real seconds now (virtual with the fixed clock)
+  // Seconds on the wall clock since start-up, whichever clock frames use: what a wait on another thread's work
+  // measures (WorkDeadline), since fixed-clock frames run far ahead of real threads.
+  static double WallSinceStartup();
+  // Moves the wall clock on by `seconds`, as if the process had stalled that long: how a test lets a deadline on
+  // work that never finishes pass without waiting for it. Undone by the next Reset.
+  static void SkipWall(double seconds);
   static std::int64_t FrameCount() { return frameCount; }      // frames begun; 1 during the first frame
   static float FixedDeltaTime() { return 0.02f; }              // seconds of a physics step
   static bool InFixedStep() { return inFixedStep; }

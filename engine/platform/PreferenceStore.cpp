@@ -12,6 +12,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
@@ -392,11 +393,11 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
 }
 
 // Renames the database and its journal files to "<file>.damaged-<UTC time>" (+ "-wal", "-shm"), so the set
-// can still be opened together later. Nothing is deleted; false when there is no file or any part could not
-// be moved.
-bool KeepAside(const std::filesystem::path& file) {
+// can still be opened together later. Nothing is deleted. The name it was kept under; nullopt when there is no
+// file or any part could not be moved.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file) {
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return false;
+  if (!std::filesystem::exists(file, error)) return std::nullopt;
   std::filesystem::path aside = WithSuffix(file, ".damaged-" + UtcStamp());
   for (int n = 2; std::filesystem::exists(aside) || std::filesystem::exists(WithSuffix(aside, "-wal")); ++n)
     aside = WithSuffix(file, ".damaged-" + UtcStamp() + "-" + std::to_string(n));
@@ -406,11 +407,11 @@ bool KeepAside(const std::filesystem::path& file) {
     std::filesystem::rename(from, WithSuffix(aside, part), error);
     if (error) {
       Log::Error("Preference store: cannot keep " + from.string() + " aside: " + error.message());
-      return false;
+      return std::nullopt;
     }
   }
   Log::Warning("Preference store: damaged file kept as " + aside.string());
-  return true;
+  return aside;
 }
 
 std::string Describe(const Failure& failure) {
@@ -436,6 +437,7 @@ struct PreferenceStore::Impl {
   std::filesystem::path file;
   std::unique_ptr<Connection> connection;  // null only while the shared store is closed
   bool inMemory = false;
+  std::optional<std::filesystem::path> keptAside;  // the damaged file the last opening moved away, until taken
 
   void Open(const std::filesystem::path& dbFile);
   // The open connection; a closed shared store opens again in the current data directory.
@@ -464,13 +466,14 @@ void PreferenceStore::Impl::Open(const std::filesystem::path& dbFile) {
   connection.reset();
   file = dbFile;
   inMemory = false;
+  keptAside.reset();
   std::error_code error;
   if (dbFile.has_parent_path()) std::filesystem::create_directories(dbFile.parent_path(), error);
   std::optional<Failure> failure;
   connection = Connect(dbFile.string(), failure);
   if (connection) return;
   Log::Error("Preference store " + dbFile.string() + " cannot be used: " + Describe(*failure));
-  if (IsDamage(failure->code) && KeepAside(dbFile)) {
+  if (IsDamage(failure->code) && (keptAside = KeepAside(dbFile))) {
     connection = Connect(dbFile.string(), failure);
     if (connection) {
       Log::Warning("Preference store: started a new store at " + dbFile.string());
@@ -589,6 +592,11 @@ bool PreferenceStore::Flush() {
 std::filesystem::path PreferenceStore::File() const {
   std::lock_guard lock(impl->mutex);
   return impl->file;
+}
+
+std::optional<std::filesystem::path> PreferenceStore::TakeKeptAside() {
+  std::lock_guard lock(impl->mutex);
+  return std::exchange(impl->keptAside, std::nullopt);
 }
 
 bool PreferenceStore::IsInMemory() const {

@@ -44,6 +44,9 @@ class PreferenceStore {
   std::filesystem::path File() const;
   // True when the file could not be used and values live in memory only.
   bool IsInMemory() const;
+  // The name under which the last opening kept a damaged file aside, once: nullopt after it was taken, and when
+  // the file was sound. So that whoever tells the player does so once per damage.
+  std::optional<std::filesystem::path> TakeKeptAside();
 
   // Storage faults, for tests. While a plan is set, every write, sync and truncation that any store makes to
   // its files asks the plan first and fails the way a full disk or a failing device does when it says so;

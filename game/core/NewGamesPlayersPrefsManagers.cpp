@@ -9,6 +9,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/ui/GameToast.h"
 #include "online/host/VeltoSdkCloud.h"
+#include "online/host/VeltoSdkRecoveryNotice.h"
 #include "online/host/VeltoSdkSaveData.h"
 
 using Brambly::Sdk::VeltoSdkCloud;
@@ -109,6 +110,7 @@ void NewGamesPlayersPrefsManagers::Init() {
 }
 
 void NewGamesPlayersPrefsManagers::FetchJsonData() {
+  Brambly::Sdk::VeltoSdkRecoveryNotice::CheckLocalStore();
   const std::optional<std::string> stored = engine::PreferenceStore::Instance().Get(SaveDataKey);
   if (stored && !stored->empty()) {
     const Json parsed = ParseText(*stored);
@@ -137,6 +139,7 @@ bool NewGamesPlayersPrefsManagers::KeepUnreadable(const std::string& text) {
   store.Flush();
   engine::Log::Error("SaveData: stored save document is not a JSON object; kept " + std::to_string(text.size()) +
                      " bytes under \"" + key + "\" and starting from defaults");
+  Brambly::Sdk::VeltoSdkRecoveryNotice::LocalSaveKeptAside();
   return true;
 }
 

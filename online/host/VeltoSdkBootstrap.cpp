@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkDeadline.h"
 #include "engine/platform/PackagedFiles.h"
 #include "engine/platform/PackagedRead.h"
 #include "engine/tween/TweenManager.h"
@@ -166,9 +167,10 @@ engine::Routine VeltoSdkBootstrap::ReadConfig(std::optional<std::string>& result
   result.reset();
   ReadGuard guard{configReadStarter ? configReadStarter(ConfigRelativePath)
                                     : engine::PackagedFiles::ReadAsync(ConfigRelativePath)};
-  const double deadline = engine::Time::RealtimeSinceStartup() + ConfigLoadTimeoutSeconds;
+  // The packaged-file worker reads in real time, which headless frames run far ahead of.
+  const engine::WorkDeadline deadline(ConfigLoadTimeoutSeconds);
   while (guard.read && !guard.read->IsDone()) {
-    if (engine::Time::RealtimeSinceStartup() > deadline) {
+    if (deadline.Passed()) {
       VeltoSdkLog::Error("main config read timed out after " + Seconds(ConfigLoadTimeoutSeconds) + "s");
       guard.read->Abort();
       co_return;

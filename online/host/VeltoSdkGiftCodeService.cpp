@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/Time.h"
+#include "engine/core/WorkDeadline.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkCloud.h"
 #include "online/host/VeltoSdkDiagnostics.h"
@@ -19,8 +19,6 @@ namespace Brambly::Sdk {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-double Now() { return engine::Time::RealtimeSinceStartup(); }
 
 std::string Flag(bool value) { return value ? "True" : "False"; }
 
@@ -160,9 +158,10 @@ bool VeltoSdkGiftCodeService::Submit(std::string_view rawCode) {
 }
 
 engine::Routine VeltoSdkGiftCodeService::TimeoutGuard(std::int32_t generation) {
-  const double deadline = Now() + TimeoutSeconds;
+  // The answer comes from the SDK's own threads, which headless frames run far ahead of.
+  const engine::WorkDeadline deadline(TimeoutSeconds);
   const auto watching = [generation] { return awaiting && requestGeneration == generation; };
-  while (Now() < deadline) {
+  while (!deadline.Passed()) {
     if (!watching()) co_return;
     co_await engine::NextFrame{};
   }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Time.h"
+#include "engine/core/WorkDeadline.h"
 #include "engine/platform/PackagedFiles.h"
 #include "engine/platform/PreferenceStore.h"
 #include "online/host/VeltoSdkBridge.h"
@@ -224,9 +225,9 @@ void VeltoSdkStoreConfig::Initialize() {
 
 engine::Routine VeltoSdkStoreConfig::LoadBundled() {
   const std::shared_ptr<engine::PackagedRead> read = engine::PackagedFiles::ReadAsync(BundledRelativePath);
-  const double deadline = Now() + BundledTimeoutSeconds;
+  const engine::WorkDeadline deadline(BundledTimeoutSeconds);
   while (!read->IsDone()) {
-    if (Now() > deadline) {
+    if (deadline.Passed()) {
       VeltoSdkLog::Warn("store config bundled fallback timed out");
       read->Abort();
       co_return;

@@ -32,6 +32,8 @@ class VeltoSdkTexts {
   static constexpr const char* RetryButton = "Retry";
   static constexpr const char* QuitButton = "Quit";
   static constexpr const char* ErrorTitle = "Online services unavailable";
+  static constexpr const char* LocalDataKeptAside = "Saved data on this device was damaged. A copy was kept aside";
+  static constexpr const char* ProgressRestored = "Your progress was restored from your account";
 
   // Text for a failed redemption; the error code is matched exactly (case-sensitive).
   static std::string GiftCodeToast(std::string_view errorCode, std::string_view message);

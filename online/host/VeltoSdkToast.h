@@ -15,12 +15,15 @@ class VeltoSdkToast {
   static constexpr const char* PaymentMergeKey = "sdk.payment";
   static constexpr const char* GiftMergeKey = "sdk.gift";
   static constexpr const char* AccountMergeKey = "sdk.account";
+  static constexpr const char* RecoveryMergeKey = "sdk.recovery";
   static constexpr const char* CurrencyMergeKey = "currency.coin.gain";
   static constexpr float MergeWindow = 0.2f;  // unscaled seconds
 
   static void Account(std::string_view text);
   static void Payment(std::string_view text);
   static void Gift(std::string_view text);
+  // What became of damaged local data: kept aside, then perhaps restored from the account's cloud save.
+  static void Recovery(std::string_view text);
   // "coin +" and the amount; gains in quick succession add up in one toast.
   static void CurrencyGain(std::int64_t amount);
   // Runs `action` with all host toasts suppressed; an error of the action still ends the scope and then

@@ -18,6 +18,7 @@
 #include "online/host/UnsupportedVersionException.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkLog.h"
+#include "online/host/VeltoSdkRecoveryNotice.h"
 #include "online/host/VeltoSdkRewards.h"
 #include "online/host/VeltoSdkSaveData.h"
 
@@ -434,6 +435,8 @@ void VeltoSdkWallet::ApplySnapshot(const std::string& dataJson) {
   RaiseWalletChanged();
   VeltoSdkLog::Info("snapshot applied: bytes=" + std::to_string(VeltoSdkLog::Utf8Length(text)) +
                     " hash8=" + VeltoSdkLog::Hash8(text));
+  VeltoSdkRecoveryNotice::CheckLocalStore();  // a damaged store may be restored before the game has loaded
+  VeltoSdkRecoveryNotice::SnapshotApplied();
 }
 
 std::string VeltoSdkWallet::MigrateSnapshot(const std::string& dataJson) {

@@ -51,11 +51,12 @@ TEST_F(ConsoleTest, AnswersEveryCommandWithOneLineAndEndsCleanlyAtEndOfInput) {
   engine::PreferenceStore::Close();
 
   const auto result = Run(Headless(),
-                          "frames 10\n\nframes 5\nframes -1\nframes x\nframes\nframes 1 2\nprefs\n"
+                          "frames 10\n\n \t\r\nframes 5\nframes -1\nframes x\nframes\nframes 1 2\nprefs\n"
                           "prefs Greeting\nteleport home\nframes 0");  // last line without a newline
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_THAT(Lines(result.out),
-              ElementsAre(R"({"ok":true,"frame":10})", R"({"ok":true,"frame":15})",
+              ElementsAre(R"({"ok":true,"frame":10})", R"({"ok":false,"error":"empty line: no command"})",
+                          R"({"ok":false,"error":"empty line: no command"})", R"({"ok":true,"frame":15})",
                           R"({"ok":false,"error":"frames needs one whole number >= 0"})",
                           R"({"ok":false,"error":"frames needs one whole number >= 0"})",
                           R"({"ok":false,"error":"frames needs one whole number >= 0"})",

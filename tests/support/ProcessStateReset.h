@@ -23,6 +23,7 @@
 #include "online/host/VeltoSdkIconRegistry.h"
 #include "online/host/VeltoSdkLogoutService.h"
 #include "online/host/VeltoSdkPurchaseService.h"
+#include "online/host/VeltoSdkRecoveryNotice.h"
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkStoreConfig.h"
 #include "online/host/VeltoSdkWallet.h"
@@ -61,6 +62,7 @@ inline void ResetHostAndGameState() {
   VeltoSdkStoreConfig::AttachRunner(nullptr);
   VeltoSdkStoreConfig::Changed.Clear();
   VeltoSdkIconRegistry::Clear();
+  VeltoSdkRecoveryNotice::Reset();
   VeltoSdkWallet::WalletChanged.Clear();
   VeltoSdkWallet::CurrencyGranted.Clear();
   VeltoSdkCloud::SuppressNotifications = false;

@@ -39,6 +39,10 @@ struct Runner : Component {
     co_await Inner();
     Mark();
   }
+  Routine UntilTrue() {
+    co_await WaitUntil{[] { return true; }};
+    Mark();
+  }
   Routine Throws() {
     co_await NextFrame{};
     throw std::runtime_error("bad step");
@@ -122,6 +126,25 @@ TEST_F(RoutineTest, EndOfFrameResumesAfterDrawingAndWaitUntilPollsEachFrame) {
   Engine::RunFrame();
   EXPECT_THAT(order, ElementsAre("LateUpdate", "Draw", "EndOfFrame", "LateUpdate", "Draw", "EndOfFrame", "Until",
                                  "LateUpdate", "Draw"));
+}
+
+// A routine started by an Update hook is in the list when the routine phase of that same frame walks it: its
+// next-frame and condition waits still end no earlier than the following frame.
+TEST_F(RoutineTest, ARoutineStartedInAnUpdateHookResumesInTheNextFrameNotTheSame) {
+  struct StartsInUpdate : Component {
+    Runner* runner = nullptr;
+    void Update() override {
+      if (!runner->frames.empty()) return;
+      runner->Mark();
+      runner->StartRoutine(runner->Inner());
+      runner->StartRoutine(runner->UntilTrue());
+    }
+  };
+  object->AddComponent<StartsInUpdate>()->runner = runner;
+  Engine::RunFrame();
+  EXPECT_THAT(runner->frames, ElementsAre(1));
+  Engine::RunFrame();
+  EXPECT_THAT(runner->frames, ElementsAre(1, 2, 2));
 }
 
 TEST_F(RoutineTest, AwaitedRoutinesRunInsideTheAwaitingOne) {

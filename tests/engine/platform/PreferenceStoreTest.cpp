@@ -182,6 +182,8 @@ TEST_P(DamagedStoreTest, IsKeptAsideByteForByteAndANewStoreStarts) {
   EXPECT_EQ(asideJournal.string(), aside.string() + "-wal");
   // The shared-memory index holds no data (SQLite rebuilds it from the journal), it only has to move along.
   EXPECT_EQ(asideShared.string(), aside.string() + "-shm");
+  EXPECT_EQ(store.TakeKeptAside(), aside) << "whoever tells the player learns where it went";
+  EXPECT_EQ(store.TakeKeptAside(), std::nullopt) << "and only once";
 
   EXPECT_FALSE(store.HasKey("Key1"));
   ASSERT_TRUE(store.SetString("SaveData", "{}"));
@@ -209,7 +211,9 @@ TEST_F(PreferenceStoreTest, LockedStoreIsLeftInPlace) {
   }
   sqlite3_close(holder);
   EXPECT_TRUE(FilesStartingWith("prefs.db.damaged").empty());
-  EXPECT_EQ(PreferenceStore(file).Get("SaveData"), "{\"Level\":4}");
+  PreferenceStore reopened(file);
+  EXPECT_EQ(reopened.Get("SaveData"), "{\"Level\":4}");
+  EXPECT_EQ(reopened.TakeKeptAside(), std::nullopt);
 }
 
 TEST_F(PreferenceStoreTest, UnusableLocationFallsBackToMemoryAndSaysSo) {

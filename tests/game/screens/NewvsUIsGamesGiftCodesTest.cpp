@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -136,7 +137,9 @@ TEST_F(GiftCodePageTest, WaitingLocksThePageAndATimeOutOnlyTheClaim) {
   Frames(30);
   EXPECT_TRUE(page->isActive()) << "closing is refused while the answer is awaited";
 
-  Frames(static_cast<int>(VeltoSdkGiftCodeService::TimeoutSeconds * 60) + 10);  // the guard's real time
+  // The SDK's thread stalls for as long as the guard waits, on the wall clock and in frames.
+  engine::Time::SkipWall(VeltoSdkGiftCodeService::TimeoutSeconds + 1);
+  Frames(static_cast<int>(VeltoSdkGiftCodeService::TimeoutSeconds * 60) + 10);
   EXPECT_FALSE(Waiting());
   EXPECT_TRUE(VeltoSdkGiftCodeService::IsClaimLocked());
   EXPECT_FALSE(page->claimBtn->Interactable());

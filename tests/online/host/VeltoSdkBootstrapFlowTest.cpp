@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/platform/PackagedFiles.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -73,13 +74,17 @@ TEST_F(BootstrapFlowTest, AStartThatCannotCompleteBlocksTheGameUntilRetrySucceed
         [] { VeltoSDK::VeltoSdkClient::Emit("OnInitResult", R"({"ok":false,"errorCode":"AUTH_FAILED"})"); });
     return testing::FinishedRead(R"({"configVersion":99})");
   };
+  const auto stalledRead = [] {
+    // The reading thread stalls past the deadline: the wall clock jumps in the frame after the read began.
+    VeltoSDK::MainThreadDispatcher::Enqueue([] { engine::Time::SkipWall(Host::ConfigLoadTimeoutSeconds + 1); });
+    return testing::UnfinishedRead();
+  };
   const Case cases[] = {
       {"missing file", [] { return engine::PackagedFiles::ReadAsync("config/absent.json"); },
        "main config read failed: ", VeltoSdkTexts::ConfigLoadFailed},
       {"empty file", [] { return testing::FinishedRead(""); }, "main config is empty",
        VeltoSdkTexts::ConfigLoadFailed},
-      {"read never ends", [] { return testing::UnfinishedRead(); }, "main config read timed out after 30s",
-       VeltoSdkTexts::ConfigLoadFailed},
+      {"read never ends", stalledRead, "main config read timed out after 30s", VeltoSdkTexts::ConfigLoadFailed},
       {"sdk refuses", authFailure, "sdk initialize failed: code=AUTH_FAILED (attempt ",
        VeltoSdkTexts::SdkStartupFailed},
   };

@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/platform/PackagedFiles.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Button.h"
@@ -131,19 +132,37 @@ TEST_F(BootstrapTest, AMissingOrEmptyConfigurationBlocksWithThePanelAndRetryStar
   }
 }
 
-TEST_F(BootstrapTest, AConfigurationReadThatNeverFinishesTimesOutAfterThirtySecondsOfRealTime) {
+// The packaged file is read by a real thread, which fixed-clock frames run far ahead of: only a read that has
+// also taken 30 s of wall-clock time is given up.
+TEST_F(BootstrapTest, AConfigurationReadThatNeverFinishesTimesOutAfterThirtySecondsOnTheWallClockToo) {
   MakeConfigRead = [] { return testing::UnfinishedRead(); };
   CreateHost();
   RunFrames(1);  // the host's first frame starts the boot and the read
-  RunFrames(1790);
-  EXPECT_FALSE(log.Contains(LogLevel::Error, "timed out"));
+  RunFrames(60 * 120);
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "timed out")) << "two minutes of fast frames alone";
   EXPECT_FALSE(lastConfigRead->IsDone());
 
-  RunFrames(20);
+  engine::Time::SkipWall(Host::ConfigLoadTimeoutSeconds + 1);  // the reading thread stalls that long
+  RunFrames(1);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "main config read timed out after 30s"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "main config unavailable; host startup blocked (attempt 1)"));
   EXPECT_EQ(lastConfigRead->Error(), "aborted");
   EXPECT_EQ(PanelText(), VeltoSdkTexts::ConfigLoadFailed);
+}
+
+TEST_F(BootstrapTest, AReadThatFinishesAfterThousandsOfFastFramesLetsTheBootGoOn) {
+  MakeConfigRead = [] { return testing::UnfinishedRead(); };
+  CreateHost();
+  RunFrames(1);
+  RunFrames(60 * 1000);
+  EXPECT_EQ(sdk->Count("bootstrap()"), 0);
+
+  lastConfigRead->Complete(R"({"configVersion":1})");
+  ASSERT_TRUE(FinishBoot());
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "timed out"));
+  EXPECT_FALSE(Panel::IsVisible());
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "startup sequence handed over to sdk (attempt 1)"));
+  EXPECT_EQ(sdk->Count("bootstrap()"), 1);
 }
 
 TEST_F(BootstrapTest, ARetryDuringAReadAbortsItAndStartsAFreshAttempt) {

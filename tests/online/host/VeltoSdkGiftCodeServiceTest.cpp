@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
+
 #include "engine/platform/PreferenceStore.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkSaveData.h"
@@ -181,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GiftCodeServiceTest, TimeoutThenLateSuccessIsGrantedSilentlyAndUnlocks) {
   const std::int64_t before = Balance();
   ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("SLOWCODE"));
+  engine::Time::SkipWall(VeltoSdkGiftCodeService::TimeoutSeconds + 1);  // the SDK's thread stalls all along
   RunSeconds(59.5);
   EXPECT_TRUE(VeltoSdkGiftCodeService::IsAwaiting());
   EXPECT_THAT(outcomes, IsEmpty());
@@ -203,9 +206,24 @@ TEST_F(GiftCodeServiceTest, TimeoutThenLateSuccessIsGrantedSilentlyAndUnlocks) {
   EXPECT_TRUE(VeltoSdkGiftCodeService::Submit("NEXT"));
 }
 
+// Headless frames run far ahead of the SDK's thread: minutes of them alone never time a redemption out.
+TEST_F(GiftCodeServiceTest, AnAnswerAfterMinutesOfFastFramesIsStillTheAwaitedOne) {
+  const std::int64_t before = Balance();
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("SLOWCODE"));
+  RunSeconds(10 * VeltoSdkGiftCodeService::TimeoutSeconds);
+  EXPECT_TRUE(VeltoSdkGiftCodeService::IsAwaiting());
+  EXPECT_FALSE(log.Contains(LogLevel::Warning, "gift redeem timed out"));
+
+  Deliver("RedeemResult", Success("gift-slow"));
+  EXPECT_EQ(Balance(), before + 100);
+  EXPECT_THAT(outcomes, ElementsAre(Outcome::Success));
+  EXPECT_THAT(ToastTexts(), ElementsAre("coin +100", "Redeemed successfully"));
+}
+
 TEST_F(GiftCodeServiceTest, ResultBeforeTheDeadlineDisarmsTheGuard) {
   ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
   Deliver("RedeemResult", Rejection("REDEEM_INVALID_CODE", ""));
+  engine::Time::SkipWall(61);
   RunSeconds(61);
   EXPECT_THAT(outcomes, ElementsAre(Outcome::Failure));
   EXPECT_TRUE(Idle());
@@ -215,6 +233,7 @@ TEST_F(GiftCodeServiceTest, WithoutRunnerTheRedemptionWaitsUnguarded) {
   VeltoSdkGiftCodeService::AttachRunner(nullptr);
   ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "gift timeout guard not armed: runner not attached"));
+  engine::Time::SkipWall(61);
   RunSeconds(61);
   EXPECT_TRUE(VeltoSdkGiftCodeService::IsAwaiting());
 }
