@@ -10,6 +10,10 @@ namespace velto_local {
 namespace {
 
 constexpr const char* SnapshotUnavailable = "SNAPSHOT_UNAVAILABLE";
+// The guarded apply refuses when the host wrote its save after the library read it. The host writes without
+// progress too (a game rebuilt for the account seeds its first start), so the decision is taken again on what
+// it wrote, a few times, rather than leaving the account on a fresh save while its cloud save waits.
+constexpr int MaxRestoreDecisions = 4;
 
 }  // namespace
 
@@ -85,19 +89,25 @@ CloudSaves::RestoreResult CloudSaves::Restore(const std::string& accountId) {
   Report("restoring", "", latest->revision);
   try {
     const std::string cloud = link.Migrate(latest->data);
-    const std::string local = link.Build();
-    if (link.HasPersistableData(local) || !link.HasPersistableData(cloud)) {
-      if (local != cloud) MarkDirty(accountId);
-      Report("kept_local", "", latest->revision);
-      return RestoreResult::Done;
-    }
-    const bool applied = link.TryApply(local, cloud);
-    Report(applied ? "restored" : "local_changed", "", latest->revision);
+    Decide(accountId, latest->revision, cloud);
     return RestoreResult::Done;
   } catch (const std::exception& error) {
     engine::Log::Warning(std::string("[VeltoSDK local] cloud restore failed: ") + error.what());
     Report("restore_failed", SnapshotUnavailable, latest->revision);
     return RestoreResult::Failed;
+  }
+}
+
+void CloudSaves::Decide(const std::string& accountId, std::int64_t revision, const std::string& cloud) {
+  const bool cloudHoldsProgress = link.HasPersistableData(cloud);
+  for (int decision = 1;; ++decision) {
+    const std::string local = link.Build();
+    if (!cloudHoldsProgress || link.HasPersistableData(local)) {
+      if (local != cloud) MarkDirty(accountId);
+      return Report("kept_local", "", revision);
+    }
+    if (link.TryApply(local, cloud)) return Report("restored", "", revision);
+    if (decision == MaxRestoreDecisions) return Report("local_changed", "", revision);
   }
 }
 

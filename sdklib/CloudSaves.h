@@ -15,7 +15,7 @@ namespace velto_local {
 //   replace a snapshot holding progress with one holding none;
 // - restore at sign-in: migrate the cloud snapshot; apply it (guarded by the local text) only when the local
 //   save holds no progress and the cloud's does; otherwise keep the local save and owe an upload when the two
-//   differ.
+//   differ. A guarded apply refused because the local save changed meanwhile is decided again on the new text.
 // Each step is reported as CloudSyncStateChanged {"state", "errorCode", "revision"}. Upload and Restore run on
 // the library's worker, since they wait on the host's main thread.
 class CloudSaves {
@@ -40,6 +40,8 @@ class CloudSaves {
   bool Checkpoint(const std::string& accountId);
 
  private:
+  // The restore's choice between the local save and the migrated cloud snapshot of `revision`.
+  void Decide(const std::string& accountId, std::int64_t revision, const std::string& cloud);
   std::int64_t Store(const std::string& accountId, const std::string& data);
   std::int64_t DirtyGeneration(const std::string& accountId);
   void ClearDirty(const std::string& accountId, std::int64_t generation);

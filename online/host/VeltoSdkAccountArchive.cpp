@@ -114,6 +114,38 @@ bool VeltoSdkAccountArchive::HasFacts(const Json& entry) {
          NonEmptyObject(Save::Find(entry, KeyReceipts));
 }
 
+bool VeltoSdkAccountArchive::LedgersCameFrom(const Json& document, const Json& entry) {
+  const Json& archivedKeys = Save::GetArray(entry, KeyTx);
+  for (const Json& key : Save::GetArray(document, Wallet::KeyProcessedTx)) {
+    if (std::find(archivedKeys.begin(), archivedKeys.end(), key) == archivedKeys.end()) return false;
+  }
+  for (const auto& [documentKey, entryKey] : {std::pair{Wallet::KeyPurchaseIntents, KeyIntents},
+                                              std::pair{Wallet::KeyRedeemReceipts, KeyReceipts}}) {
+    const Json* records = Save::Find(document, documentKey);
+    if (!records || !records->is_object()) continue;
+    const Json* archived = Save::Find(entry, entryKey);
+    for (const auto& record : records->items()) {
+      if (!archived || !archived->is_object() || !archived->contains(record.key())) return false;
+    }
+  }
+  return true;
+}
+
+bool VeltoSdkAccountArchive::HoldsOwnProgress(const std::string& dataJson) {
+  if (!Wallet::HasPersistableData(dataJson)) return false;
+  Json document = Save::ParseObject(dataJson).value_or(Json::object());
+  std::string owner = Owner(document);
+  if (owner.empty()) owner = VeltoSdkBridge::GetUserId();
+  if (owner.empty()) return true;
+  const Json store = LoadArchiveStore();
+  const Json* entry = FindEntry(store, owner);
+  if (!entry || !LedgersCameFrom(document, *entry)) return true;
+  for (const char* ledger : {Wallet::KeyProcessedTx, Wallet::KeyPurchaseIntents, Wallet::KeyRedeemReceipts}) {
+    document.erase(ledger);
+  }
+  return Wallet::HasPersistableData(Save::Serialize(document));
+}
+
 void VeltoSdkAccountArchive::CopyFacts(const Json& document, Json& entry) {
   if (const Json* processed = Save::Find(document, Wallet::KeyProcessedTx); NonEmptyArray(processed)) {
     entry[KeyTx] = *processed;
@@ -292,13 +324,21 @@ bool VeltoSdkAccountArchive::PrepareUnchecked(const std::string& accountId) {
 }
 
 bool VeltoSdkAccountArchive::OnGameDataInitialized() {
+  return MergeForSignedInAccount(true, "game data account merge failed: ");
+}
+
+bool VeltoSdkAccountArchive::MergeArchivedLedgers() {
+  return MergeForSignedInAccount(false, "archived ledger merge failed: ");
+}
+
+bool VeltoSdkAccountArchive::MergeForSignedInAccount(bool stampOwner, const char* failure) {
   if (!VeltoSdkBridge::IsDeviceRuntime()) return true;
   const std::string account = VeltoSdkBridge::GetUserId();
   if (account.empty()) return false;
-  return Contained("game data account merge failed: ", [&] { return MergeAfterInitialization(account); });
+  return Contained(failure, [&] { return MergeIntoActive(account, stampOwner); });
 }
 
-bool VeltoSdkAccountArchive::MergeAfterInitialization(const std::string& accountId) {
+bool VeltoSdkAccountArchive::MergeIntoActive(const std::string& accountId, bool stampOwner) {
   std::optional<Json> document = ReadActiveRoot("game data initialized");
   if (!document) return false;
   const std::string owner = Owner(*document);
@@ -308,7 +348,7 @@ bool VeltoSdkAccountArchive::MergeAfterInitialization(const std::string& account
     return false;
   }
   bool changed = false;
-  if (owner.empty()) {
+  if (owner.empty() && stampOwner) {
     (*document)[Wallet::KeyAccountId] = accountId;
     changed = true;
   }

@@ -33,6 +33,14 @@ class VeltoSdkAccountArchive {
   static bool PrepareForAccount(const std::string& accountId);
   // Stamps the owner and merges the ledgers once more after the game has loaded its data.
   static bool OnGameDataInitialized();
+  // Merges the signed-in account's archived ledgers into the active save, leaving its owner as it is; the
+  // snapshot provider calls it after applying a cloud save, which can be older than those ledgers.
+  static bool MergeArchivedLedgers();
+
+  // Whether a snapshot holds progress of its own (HasPersistableData), not counting ledgers that only came
+  // back from its account's archive entry: a save rebuilt after a sign-out from nothing but those ledgers
+  // never outweighs the account's cloud save. Format and validation errors pass to the caller.
+  static bool HoldsOwnProgress(const std::string& dataJson);
 
   // SHA-256 of the UTF-8 bytes as 64 lower-case hex digits.
   static std::string HashAccount(std::string_view accountId);
@@ -48,6 +56,8 @@ class VeltoSdkAccountArchive {
   static void PruneArchiveStore(Json& store);
   static Json& GetOrCreateEntry(Json& store, std::string_view accountId);
   static bool HasFacts(const Json& entry);
+  // Whether every record of the document's ledgers is also among the entry's.
+  static bool LedgersCameFrom(const Json& document, const Json& entry);
   static void CopyFacts(const Json& document, Json& entry);
   static std::optional<Json> ReadActiveRoot(std::string_view origin);
   static std::optional<Json> TryReadArchivedSave(const Json* entry);
@@ -59,7 +69,8 @@ class VeltoSdkAccountArchive {
   // Adds the entry's records that `active` lacks; with `byRank`, also replaces those of a lower receipt rank.
   static bool MergeRecords(Json& active, const char* activeKey, const Json& entry, const char* entryKey, bool byRank);
   static bool PrepareUnchecked(const std::string& accountId);
-  static bool MergeAfterInitialization(const std::string& accountId);
+  static bool MergeForSignedInAccount(bool stampOwner, const char* failure);
+  static bool MergeIntoActive(const std::string& accountId, bool stampOwner);
 };
 
 }  // namespace Brambly::Sdk

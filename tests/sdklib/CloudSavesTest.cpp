@@ -7,6 +7,7 @@ namespace {
 
 const std::string Fresh = R"({"score":0})";
 const std::string Progress = R"({"score":120,"level":3})";
+const std::string Seeded = R"({"score":0,"diamonds":200})";  // a fresh game's first start, written by the host
 
 class CloudSavesTest : public SdkLibraryTest {
  protected:
@@ -17,6 +18,15 @@ class CloudSavesTest : public SdkLibraryTest {
     provider->SetLocal(local);
     Call("saveCloudNow", {"test"});
     Settle();
+  }
+  // Alice has a cloud save with progress; bob is signed in on a device whose save holds none.
+  void AliceInTheCloudBobOnAFreshDevice() {
+    Start();
+    BootstrapAndWait();
+    UploadAs("alice", Progress);
+    UploadAs("bob", Fresh);
+    provider->SetLocal(Fresh);
+    listener->Clear();
   }
   std::vector<std::string> States() {
     std::vector<std::string> states;
@@ -68,13 +78,7 @@ TEST_F(CloudSavesTest, SnapshotWithoutProgressNeverReplacesOneWithProgress) {
 }
 
 TEST_F(CloudSavesTest, SignInRestoresTheCloudSaveOverALocalSaveWithoutProgress) {
-  Start();
-  BootstrapAndWait();
-  UploadAs("alice", Progress);
-
-  provider->SetLocal(Fresh);  // e.g. a new device, or the save cleared after a logout
-  UploadAs("bob", Fresh);
-  listener->Clear();
+  AliceInTheCloudBobOnAFreshDevice();  // e.g. a new device, or the save cleared after a logout
   ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
   Settle();
   EXPECT_EQ(provider->Local(), Progress);
@@ -95,6 +99,48 @@ TEST_F(CloudSavesTest, LocalProgressIsKeptAndOwedToTheCloud) {
   EXPECT_EQ(Call("getCachedRemoteSnapshot").AsString(), Progress) << "the kept local save was uploaded";
   const auto states = States();
   EXPECT_NE(std::find(states.begin(), states.end(), "kept_local"), states.end());
+}
+
+// The guarded apply refuses when the host wrote in between; the decision is taken again on what it wrote.
+TEST_F(CloudSavesTest, ALocalWriteWithoutProgressDuringARestoreDoesNotKeepTheCloudSaveAway) {
+  AliceInTheCloudBobOnAFreshDevice();
+  provider->AfterNextBuild([this] { provider->SetLocal(Seeded); });
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
+  Settle();
+  EXPECT_EQ(provider->Local(), Progress);
+  EXPECT_EQ(provider->TryApplies(), (std::vector<std::string>{Fresh, Seeded}));
+  EXPECT_EQ(States(), (std::vector<std::string>{"restoring", "restored"}));
+}
+
+TEST_F(CloudSavesTest, ALocalWriteWithProgressDuringARestoreIsKeptAndOwedToTheCloud) {
+  AliceInTheCloudBobOnAFreshDevice();
+  const std::string played = R"({"score":7})";
+  provider->AfterNextBuild([this, played] { provider->SetLocal(played); });
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
+  Settle();
+  EXPECT_EQ(provider->Local(), played);
+  EXPECT_EQ(provider->Applies(), 0);
+  const auto states = States();
+  ASSERT_GE(states.size(), 2u);
+  EXPECT_EQ(states[1], "kept_local");
+  EXPECT_EQ(Call("getCachedRemoteSnapshot").AsString(), played);
+}
+
+// Only the marks made before an upload read its snapshot are settled by it.
+TEST_F(CloudSavesTest, ASaveWrittenWhileAnUploadRunsStaysOwedToTheCloud) {
+  Start();
+  BootstrapAndWait();
+  const std::string newer = R"({"score":130,"level":3})";
+  provider->SetLocal(Progress);
+  provider->AfterNextBuild([this, newer] {
+    provider->SetLocal(newer);
+    Call("markCloudDirty", {"business_write"});
+  });
+  Call("markCloudDirty", {"business_write"});
+  Settle();
+  EXPECT_EQ(Call("getCachedRemoteSnapshot").AsString(), newer);
+  EXPECT_EQ(bridge->Sdk()->State()["cloudDirty"], false);
+  EXPECT_EQ(bridge->Sdk()->State()["cloudRevision"], 2);
 }
 
 TEST_F(CloudSavesTest, RestoreThatFailsBeforeReadyIsRetriedOnceAfterIt) {

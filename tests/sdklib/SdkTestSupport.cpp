@@ -76,13 +76,20 @@ FakeSnapshotProvider::FakeSnapshotProvider()
   using engine::InteropArgs;
   using engine::InteropValue;
   Define("buildSnapshot", 0, [this](InteropArgs) {
-    std::lock_guard lock(mutex);
-    ++builds;
-    if (failuresLeft > 0) {
-      --failuresLeft;
-      throw std::runtime_error(failMessage);
+    std::function<void()> write;
+    InteropValue built;
+    {
+      std::lock_guard lock(mutex);
+      ++builds;
+      if (failuresLeft > 0) {
+        --failuresLeft;
+        throw std::runtime_error(failMessage);
+      }
+      built = InteropValue(local);
+      std::swap(write, afterBuild);
     }
-    return InteropValue(local);
+    if (write) write();
+    return built;
   });
   Define("migrateSnapshot", 1, [](InteropArgs a) { return InteropValue(Text(a[0])); });
   Define("hasPersistableData", 1, [](InteropArgs a) { return InteropValue(HoldsProgress(Text(a[0]))); });
@@ -116,6 +123,11 @@ void FakeSnapshotProvider::FailBuilds(std::string message, int count) {
   std::lock_guard lock(mutex);
   failMessage = std::move(message);
   failuresLeft = count;
+}
+
+void FakeSnapshotProvider::AfterNextBuild(std::function<void()> write) {
+  std::lock_guard lock(mutex);
+  afterBuild = std::move(write);
 }
 
 int FakeSnapshotProvider::Builds() const {

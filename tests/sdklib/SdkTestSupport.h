@@ -56,6 +56,9 @@ class FakeSnapshotProvider : public engine::InteropProxy {
   std::string Local() const;
   // The next buildSnapshot calls fail with this message (empty: succeed).
   void FailBuilds(std::string message, int count = 1000000);
+  // Runs `write` once, on the library's thread, right after the next buildSnapshot has answered: the host
+  // writing its save while the library works with the snapshot it just read.
+  void AfterNextBuild(std::function<void()> write);
   int Builds() const;
   int Applies() const;
   std::vector<std::string> TryApplies() const;  // expected local texts, in order
@@ -67,6 +70,7 @@ class FakeSnapshotProvider : public engine::InteropProxy {
   std::string local = "{}";
   std::string failMessage;
   int failuresLeft = 0;
+  std::function<void()> afterBuild;
   int builds = 0;
   int applies = 0;
   std::vector<std::string> tryApplies;

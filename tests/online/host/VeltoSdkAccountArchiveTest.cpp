@@ -248,6 +248,43 @@ TEST_F(AccountArchiveTest, GameDataInitialisationStampsTheOwnerAndMergesTheArchi
   EXPECT_FALSE(Archive::OnGameDataInitialized());
 }
 
+// A save rebuilt after a sign-out holds only ledgers the archive gave back; they make it no progress of its own.
+TEST_F(AccountArchiveTest, LedgersGivenBackByTheArchiveAreNoProgressOfTheSavesOwn) {
+  sdk->userId = "A";
+  PutEntry("A", Json{{"tx", {"t1", "t2"}},
+                     {"pi", {{"c1", {{"s", "verified"}}}}},
+                     {"rr", {{"r1", {{"s", "applied"}}}}}});
+  PutEntry("B", Json{{"tx", {"t9"}}});
+  const Json rebuilt = {{"FirstLogin", 0}, {"PlayerToken", 200}, {"GiveToken", 1}, {"SdkAccountId", "A"},
+                        {"SdkProcessedTx", {"t1", "t2"}}, {"SdkPurchaseIntents", {{"c1", {{"s", "verified"}}}}},
+                        {"SdkRedeemReceipts", {{"r1", {{"s", "applied"}}}}}};
+  const auto with = [&rebuilt](const Json& patch) {
+    Json document = rebuilt;
+    document.merge_patch(patch);
+    return document.dump();
+  };
+  struct Case {
+    std::string document;
+    bool ownProgress;
+    const char* why;
+  };
+  for (const Case& c : {
+           Case{rebuilt.dump(), false, "only the archive's ledgers"},
+           Case{with({{"SdkAccountId", nullptr}}), false, "no owner: the signed-in account's entry"},
+           Case{with({{"SdkProcessedTx", {"t1", "t3"}}}), true, "a grant the archive does not know"},
+           Case{with({{"SdkRedeemReceipts", {{"r2", {{"s", "pending"}}}}}}), true, "a receipt the archive lacks"},
+           Case{with({{"PlayerScore", 40}}), true, "a score of its own"},
+           Case{with({{"SdkWalletSavedAt", StartMs}}), true, "a grant made on this save"},
+           Case{with({{"SdkAccountId", "B"}}), true, "B's entry holds other ledgers"},
+           Case{with({{"SdkAccountId", "C"}}), true, "no entry: ledgers count as the wallet says"},
+           Case{R"({"FirstLogin":0,"PlayerToken":200,"GiveToken":1})", false, "a fresh save"},
+           Case{"{}", false, "nothing"},
+       }) {
+    EXPECT_EQ(Archive::HoldsOwnProgress(c.document), c.ownProgress) << c.why;
+  }
+  EXPECT_THROW(Archive::HoldsOwnProgress(R"({"PlayerToken":-1})"), std::exception) << "validation still refuses";
+}
+
 class EditorAccountArchiveTest : public testing::EditorHostFixture {};
 
 TEST_F(EditorAccountArchiveTest, GameDataInitialisationOffADeviceTouchesNothing) {

@@ -4,6 +4,7 @@
 #include "online/binding/InvalidOperationException.h"
 #include "online/host/UnsupportedVersionException.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkLog.h"
 #include "online/host/VeltoSdkSnapshotProviderImpl.h"
@@ -99,6 +100,26 @@ TEST_F(SnapshotTest, ApplyWritesTheOwnedSnapshotWithTheCurrentSchemaAndTellsTheL
   EXPECT_EQ(sdk->Count("markCloudDirty(business_write)"), 0);  // not reported back as a local change
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "snapshot applied: bytes=" + std::to_string(written.size()) +
                                                        " hash8=" + VeltoSdkLog::Hash8(written)));
+}
+
+// The cloud save can be older than the ledgers the account left in the archive when it signed out.
+TEST_F(SnapshotTest, AnAppliedCloudSaveTakesBackTheArchivedLedgersSoNoOrderIsGrantedTwice) {
+  sdk->userId = "A";
+  Json store = VeltoSdkAccountArchive::LoadArchiveStore();
+  store[VeltoSdkAccountArchive::HashAccount("A")] = {{"a", "A"}, {"t", StartMs}, {"tx", {"t1", "t2"}}};
+  ASSERT_TRUE(VeltoSdkAccountArchive::SaveArchiveStore(store));
+  LoadGameStore();
+
+  VeltoSdkSnapshotProviderImpl().ApplySnapshot(
+      R"({"SdkAccountId":"A","PlayerToken":500,"SdkWalletSavedAt":5,"SdkProcessedTx":["t1"]})");
+  EXPECT_EQ(StoredJson()["SdkProcessedTx"], Json::array({"t1", "t2"}));
+  EXPECT_EQ(StoredJson()["PlayerToken"], 500);
+  std::string error;
+  bool already = false;
+  std::int64_t granted = 0;
+  EXPECT_TRUE(Wallet::ApplyRewards("t2", "A", {{1, 300}}, error, already, granted));
+  EXPECT_TRUE(already) << "the order redelivered after the restore is not granted again";
+  EXPECT_EQ(granted, 0);
 }
 
 TEST_F(SnapshotTest, MigrateBringsOldSnapshotsToTheCurrentSchema) {
