@@ -117,7 +117,8 @@ std::vector<std::string> MonkeyActionChooser::Commands(const std::string& action
   if (verb == "logout") {
     return {"click NewvsUIsGamesStarts:Anchors_UpLeft/Button_Settings", "frames 40", "click NewvsUIsGamesSettings:Button_Logout"};
   }
-  if (verb == "choose") return {"sdk chooser show", "frames 2", "sdk chooser pick " + rest};
+  // The library asks the chooser on its own thread; the panel takes the request on its next frame.
+  if (verb == "choose") return {"sdk chooser show", "sleep 100", "frames 2", "sdk chooser pick " + rest};
   return {action};
 }
 
