@@ -183,10 +183,12 @@ void NewvsUIsGamesRuns::SetMergeAndCardInfo() {
 
 // --- delays ---
 
-NewvsUIsGamesRuns::StepKey NewvsUIsGamesRuns::Enqueue(float seconds, Action action) {
+NewvsUIsGamesRuns::StepKey NewvsUIsGamesRuns::Schedule(float seconds, const std::function<void(Action)>& start,
+                                                       Action then) {
   const double now = settling ? settleClock : engine::Time::TimeSinceStart();
   const StepKey key{now + seconds, ++stepOrder};
-  pendingSteps.emplace(key, std::move(action));
+  pendingSteps.emplace(key, std::move(then));
+  if (!settling) start(Guard([this, key] { RunStep(key); }));
   return key;
 }
 
@@ -207,11 +209,9 @@ void NewvsUIsGamesRuns::Settle() {
       pendingSteps.clear();
       break;
     }
-    const auto next = pendingSteps.begin();
-    settleClock = next->first.first;
-    const Action step = std::move(next->second);
-    pendingSteps.erase(next);
-    step();
+    const StepKey next = pendingSteps.begin()->first;
+    settleClock = next.first;
+    RunStep(next);
   }
   namedSteps.clear();
   settling = false;
@@ -222,24 +222,26 @@ void NewvsUIsGamesRuns::AfterNamed(const std::string& name, float seconds, Actio
   if (!owner) return;
   // A newer timer of the name replaces the older one, and so does its step.
   if (const auto older = namedSteps.find(name); older != namedSteps.end()) pendingSteps.erase(older->second);
-  const StepKey key = Enqueue(seconds, std::move(action));
-  namedSteps[name] = key;
-  if (settling) return;
-  NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(name, owner)->StartTimerForSecond(
-      seconds, Guard([this, key] { RunStep(key); }));
+  namedSteps[name] = Schedule(
+      seconds,
+      [&name, owner, seconds](const Action& done) {
+        NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(name, owner)->StartTimerForSecond(seconds, done);
+      },
+      std::move(action));
 }
 
 void NewvsUIsGamesRuns::After(GameObject* owner, float seconds, Action action) {
   if (!owner) return;
-  const StepKey key = Enqueue(seconds, std::move(action));
-  if (settling) return;
-  NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(owner)->StartTimerForSecond(
-      seconds, Guard([this, key] { RunStep(key); }));
+  Schedule(
+      seconds,
+      [owner, seconds](const Action& done) {
+        NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(owner)->StartTimerForSecond(seconds, done);
+      },
+      std::move(action));
 }
 
 void NewvsUIsGamesRuns::Await(float seconds, const std::function<void(Action)>& start, Action then) {
-  const StepKey key = Enqueue(seconds, std::move(then));
-  if (!settling) start(Guard([this, key] { RunStep(key); }));
+  Schedule(seconds, start, std::move(then));
 }
 
 // --- score, level and diamond counters ---

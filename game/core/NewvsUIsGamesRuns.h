@@ -139,7 +139,9 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   void RecordBests();
   // Due time (scaled seconds) and order of scheduling of a pending step.
   using StepKey = std::pair<double, std::uint64_t>;
-  StepKey Enqueue(float seconds, Action action);
+  // Lists `then` as a pending step and, unless the move is being settled, calls `start` with the action that
+  // runs it.
+  StepKey Schedule(float seconds, const std::function<void(Action)>& start, Action then);
   void RunStep(StepKey key);
   // Runs the pending steps at once, earliest first, until the move has come to rest.
   void Settle();

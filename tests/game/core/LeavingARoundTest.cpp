@@ -1,7 +1,10 @@
+#include <algorithm>
+
 #include "engine/ui/RectTransform.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvsUIsGamesResurrections.h"
+#include "online/host/VeltoSdkBootstrap.h"
 #include "tests/game/GameBoards.h"
 #include "tests/game/GameFixture.h"
 
@@ -24,10 +27,20 @@ class LeavingARoundTest : public GameFixture {
     EXPECT_EQ(State()["state"], "Start");
     EXPECT_EQ(Pages(), (std::vector<std::string>{"NewvsUIsGamesStarts"}));
   }
-  // What the player sees of a round: board, hand, score, diamond.
+  // Over the start page nothing opened after the round was left: only pop-ups it showed before (a level
+  // up runs its time) are there besides the start page.
+  static void ExpectNothingOpenedSince(const std::vector<std::string>& before) {
+    EXPECT_EQ(State()["state"], "Start");
+    for (const std::string& page : Pages()) {
+      const bool shownBefore = std::find(before.begin(), before.end(), page) != before.end();
+      EXPECT_TRUE(page == "NewvsUIsGamesStarts" || (shownBefore && page != "NewvsUIsGamesRuns")) << page;
+    }
+  }
+  // What the player sees of a round: board, hand, score, diamond, balance.
   static Json Shown() {
     const Json state = State();
-    return Json{{"board", state["board"]}, {"hand", state["hand"]}, {"score", state["score"]}, {"diamond", state["diamond"]}};
+    return Json{{"board", state["board"]}, {"hand", state["hand"]},       {"score", state["score"]},
+                {"diamond", state["diamond"]}, {"tokens", state["tokens"]}};
   }
   // The same of the stored round.
   static Json Stored() {
@@ -39,7 +52,8 @@ class LeavingARoundTest : public GameFixture {
     return Json{{"board", document["MergeNumberList"]},
                 {"hand", document.value("CardNumberList", Json::array())},
                 {"score", document["GameScore"]},
-                {"diamond", diamond}};
+                {"diamond", diamond},
+                {"tokens", document["PlayerToken"]}};
   }
 };
 
@@ -64,47 +78,84 @@ TEST_F(LeavingARoundTest, HomeWhileTheLastDropResolvesKeepsTheRoundAndItsLossCom
   EXPECT_EQ(Prefs().GetIntData(Prefs::HaveGame), 0);
 }
 
-TEST_F(LeavingARoundTest, HomeDuringAMergeChainSavesTheRoundTheMoveLeadsToOnce) {
-  // The +1 on (1, 2) makes three 4s in column 1; the same move played out is the reference.
-  const Json saved = SavedGame(Quiet(), {1, 1, 1});
+TEST_F(LeavingARoundTest, HomeAtAnyMomentOfAMergeChainSavesTheRoundTheMoveLeadsToOnce) {
+  // The +1 on (1, 0) merges three 2s; the 3 it makes merges again once the columns refilled. The same move
+  // played out is the reference.
+  const GameBoards::Board board{{2, 3, 1, 2, 1}, {1, 4, 3, 4, 3}, {2, 3, 5, 6, 5}, {3, 4, 3, 4, 3}, {1, 2, 1, 2, 1}};
+  const Json saved = SavedGame(board, {1, 1, 1});
   Reboot(saved);
   Play();
-  ASSERT_TRUE(Drop(1, 2));
+  ASSERT_TRUE(Drop(1, 0));
   ASSERT_TRUE(Idle());
   const Json playedOut = Shown();
+  ASSERT_GE(playedOut["score"].get<int>(), 60 + 240);
 
-  Reboot(saved);
-  Play();
-  ASSERT_TRUE(Drop(1, 2));
-  for (int frame = 0; frame < 200 && Game().curScore == 0; ++frame) Frames(1);
-  ASSERT_EQ(Game().curScore, 120);  // the merge is under way
-  Home();
-  EXPECT_EQ(Stored(), playedOut);  // at once: a Play right away resumes the move's end
-  EXPECT_EQ(Prefs().GetIntData(Prefs::HaveGame), 1);
-  Frames(20);  // the pause card's fade
-  ExpectOnlyTheStartPage();
-
-  Play();
-  EXPECT_EQ(Shown(), playedOut);
-  EXPECT_TRUE(Game().isDrag);
+  for (int frames = 0; frames <= 120; frames += 8) {
+    Reboot(saved);
+    Play();
+    ASSERT_TRUE(Drop(1, 0));
+    Frames(frames);
+    const auto before = Pages();
+    Home();
+    EXPECT_EQ(Stored(), playedOut) << frames;  // at once: a Play right away resumes the move's end
+    EXPECT_EQ(Prefs().GetIntData(Prefs::HaveGame), 1) << frames;
+    Frames(20);  // the pause card's fade
+    ExpectNothingOpenedSince(before);
+    Play();
+    EXPECT_EQ(Shown(), playedOut) << frames;
+    EXPECT_TRUE(Game().isDrag) << frames;
+  }
 }
 
-TEST_F(LeavingARoundTest, AHammerBlowStillUnderWayIsCompletedWhenTheRoundIsLeft) {
-  Reboot(SavedGame(Quiet(), {1, 1}, {{"PlayerToken", 300}}));
+TEST_F(LeavingARoundTest, AToolPaidForIsUsedUpWhenTheRoundIsLeftAtAnyMomentOfItsMove) {
+  // The hammer takes the 5 at (2, 0); the rainbow every 5, the diamond's cell (2, 2) among them.
+  const Json saved = SavedGame(Quiet(), {1, 1}, {{"PlayerToken", 300},
+      {"DiamondList", Json::array({{{"DiamondColumnIndex", 2}, {"DiamondLineIndex", 2}}})}});
+  for (const char* tool : {"Button_Hammer", "Button_Rainbow"}) {
+    const std::string button = std::string("NewvsUIsGamesRuns:Anchors_Right/") + tool;
+    const auto use = [&button] {
+      Play();
+      Click(button);
+      Tap(2, 0);  // paid now; the cells go a second later
+    };
+    Reboot(saved);
+    use();
+    ASSERT_TRUE(Idle());
+    const Json playedOut = Shown();
+
+    for (int frames = 12; frames <= 96; frames += 12) {  // from when the mask's fade uncovers the pause button
+      Reboot(saved);
+      use();
+      Frames(frames);
+      Home();
+      EXPECT_EQ(Stored(), playedOut) << tool << " " << frames;
+      Frames(40);  // the pause card's fade, a diamond's flight
+      ExpectOnlyTheStartPage();
+      Play();
+      EXPECT_EQ(Shown(), playedOut) << tool << " " << frames;
+    }
+  }
+}
+
+TEST_F(LeavingARoundTest, ARebuildWhileTheLastDropResolvesKeepsTheRoundOfTheLastRest) {
+  const Json saved = SavedGame(Quiet(), {1}, {{"PlayerRevive", 2}});
+  Reboot(saved);
   Play();
-  Click("NewvsUIsGamesRuns:Anchors_Right/Button_Hammer");
-  Tap(2, 0);  // paid now; the cell goes 0.8 s later
-  Frames(20);
-  Home();
-  ASSERT_TRUE(Idle());
-  ExpectOnlyTheStartPage();
-  EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerToken), 200);
-  const auto board = StoredDocument()["MergeNumberList"].get<std::vector<std::vector<int>>>();
-  ASSERT_EQ(board.size(), 5u);
-  EXPECT_EQ(std::vector<int>(board[2].begin(), board[2].begin() + 4), (std::vector<int>{6, 5, 6, 5}));  // fell a line
+  ASSERT_TRUE(Drop(0, 0));
+  Frames(3);
+  // What a logout does before the scene is built again: the game stops, then its pages are released.
+  Brambly::Sdk::VeltoSdkBootstrap::SuspendGameForLogout();
+  NewvsUIsManagers::ReleaseForLogout();
+  Frames(60);
+  EXPECT_EQ(Prefs().GetIntData(Prefs::HaveGame), 1);
+  EXPECT_EQ(StoredDocument()["MergeNumberList"], saved["MergeNumberList"]);
+  EXPECT_EQ(StoredDocument()["CardNumberList"], saved["CardNumberList"]);
+  Reboot();
   Play();
-  EXPECT_EQ(Board(), board);
-  EXPECT_EQ(Hand(), (std::vector<int>{1, 1}));
+  EXPECT_EQ(Board(), Quiet());
+  EXPECT_EQ(Hand(), (std::vector<int>{1}));
+  EXPECT_EQ(State()["state"], "Run");
+  EXPECT_FALSE(PageShown("NewvsUIsGamesResurrections"));
 }
 
 TEST_F(LeavingARoundTest, NoLossOrRecordOfAnotherRoundActsOutsideTheRound) {
