@@ -5,8 +5,8 @@
 // close button of the topmost overlay (the same button a player would tap, so the page's own rules apply:
 // the gift code page cannot be closed while it waits, the revive offer only declines once its button shows),
 // goes back from the settings, goes home from the results, cancels an armed tool (as a tap outside the board
-// does) and pauses a game in play. Pop-ups that close by themselves, the tutorial overlay and the host's
-// error panel ignore it.
+// does) and pauses a game in play. The tutorial overlay, the host's error panel and the new-record pop-up
+// ignore it; the level-up and best-number pop-ups, which let taps through, let it through to the page beneath.
 class BackKey {
  public:
   // Listens to the engine's key events; call after Engine::Init (Shutdown drops the subscription).

@@ -2,9 +2,9 @@
 #include <any>
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -105,6 +105,6 @@ class NewParentUIPage : public NewParentObject, public std::enable_shared_from_t
 
   // Shows since construction: a hide whose animation ends after a newer show must not deactivate the page.
   std::uint64_t showCount = 0;
-  bool hiding = false;                       // a hide started since the latest show
+  bool hiding = false;                            // a hide started since the latest show
   engine::Handle<engine::CanvasGroup> inputGate;  // added to the UI object; interactable only while showing
 };

@@ -74,17 +74,23 @@ void NewvsUIsManagers::CoreShowPage(const std::string& pageName, PagePtr pageIns
     pageDict.emplace(pageName, page);
     updateList.push_back(page.get());
   }
-  PendingShow show{page, std::move(callback), std::move(pageData), isAsync, {}, 0};
+  PendingShow show = DueOnScreen(page, std::move(callback), std::move(pageData), isAsync);
   if (page->TakesTurns() && MustWait(*page)) {
-    if (NewParentUIPage* top = GetTopPage()) {
-      show.screen = top->weak_from_this();
-      show.screenShowing = top->Showing();
-    }
     Wait(std::move(show));
     return;
   }
   if (page->HoldsPopUps()) WithdrawPopUpsUnder(*page);
   ShowNow(std::move(show));
+}
+
+NewvsUIsManagers::PendingShow NewvsUIsManagers::DueOnScreen(PagePtr page, PageCallback callback, std::any data,
+                                                           bool isAsync) const {
+  PendingShow show{std::move(page), std::move(callback), std::move(data), isAsync, {}, 0};
+  if (NewParentUIPage* top = GetTopPage()) {
+    show.screen = top->weak_from_this();
+    show.screenShowing = top->Showing();
+  }
+  return show;
 }
 
 void NewvsUIsManagers::ShowNow(PendingShow show) {
@@ -124,16 +130,12 @@ void NewvsUIsManagers::Wait(PendingShow show) {
   waiting.push_back(std::move(show));
 }
 
+// Only pop-ups in a showing: one that has begun to close is finished.
 void NewvsUIsManagers::WithdrawPopUpsUnder(const NewParentUIPage& holder) {
-  NewParentUIPage* top = GetTopPage();
   for (auto it = updateList.rbegin(); it != updateList.rend(); ++it) {
     NewParentUIPage* page = *it;
-    if (page == &holder || !page->TakesTurns() || !page->isActive()) continue;
-    PendingShow again{page->shared_from_this(), nullptr, page->data, false, {}, 0};
-    if (top) {
-      again.screen = top->weak_from_this();
-      again.screenShowing = top->Showing();
-    }
+    if (page == &holder || !page->TakesTurns() || !page->TakesInput()) continue;
+    PendingShow again = DueOnScreen(page->shared_from_this(), nullptr, page->data, false);
     page->Hide();
     waiting.push_front(std::move(again));
   }

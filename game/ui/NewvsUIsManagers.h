@@ -117,6 +117,8 @@ class NewvsUIsManagers : public engine::Component {
 
   void CoreShowPage(const std::string& pageName, PagePtr pageInstance, PageCallback callback, std::any pageData,
                     bool isAsync);
+  // A show of `page` that belongs to the screen on top now.
+  PendingShow DueOnScreen(PagePtr page, PageCallback callback, std::any data, bool isAsync) const;
   static void ShowNow(PendingShow show);
   // Whether a pop-up taking turns must wait now: another one is open or waiting, or an overlay holds them.
   bool MustWait(const NewParentUIPage& page) const;

@@ -168,6 +168,22 @@ TEST_F(ProductFeaturesTest, EscapeWithAToolArmedDisarmsItWithoutPausingOrChargin
   Close();
 }
 
+// The level-up pop-up lets taps through to the game, and Escape too: it pauses, and the pop-up waits.
+TEST_F(ProductFeaturesTest, EscapeUnderALevelUpPopUpPausesTheGame) {
+  Launch();
+  PlayPastTutorial();
+  PlayUntil("NewvUIsGamesLeveslUps");
+  Send("key Escape");
+  Send("frames 30");
+  const Json paused = State();
+  EXPECT_TRUE(HasPage(paused, "NewvUIsGamesPauses")) << paused.dump();
+  EXPECT_FALSE(HasPage(paused, "NewvUIsGamesLeveslUps"));
+  Send("key Escape");  // continue
+  Send("frames 30");
+  EXPECT_TRUE(HasPage(State(), "NewvUIsGamesLeveslUps"));
+  Close();
+}
+
 TEST_F(ProductFeaturesTest, TheFrameCounterShowsFramesPerSecondAboveTheGame) {
   Launch({"--show-fps"});
   Send("frames 60");
