@@ -18,6 +18,7 @@ void VeltoSdkRecoveryNotice::LocalDamage() {
 }
 
 void VeltoSdkRecoveryNotice::SnapshotApplied() {
+  CheckLocalStore();
   if (!restorePending) return;
   restorePending = false;
   VeltoSdkToast::Recovery(VeltoSdkTexts::ProgressRestored);

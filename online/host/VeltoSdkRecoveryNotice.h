@@ -7,13 +7,13 @@ namespace Brambly::Sdk {
 // save restored from the account's cloud after such damage. Main thread only.
 class VeltoSdkRecoveryNotice {
  public:
-  // Takes what the preference store kept aside when it opened; toasts once per damaged file. The host calls it
-  // when it starts, the game when it loads its data (whichever comes first: the other finds nothing).
+  // Takes what the preference store kept aside when it opened; toasts once per damaged file. The game calls it
+  // when it loads its data.
   static void CheckLocalStore();
   // The game kept an unreadable save document aside and starts from defaults.
   static void LocalSaveKeptAside();
   // A cloud snapshot replaced the local save; toasts only when local damage was seen before and not yet
-  // followed by a restore.
+  // followed by a restore. Checks the store first: the SDK may restore a new store before the game has loaded.
   static void SnapshotApplied();
   static bool IsRestorePending() { return restorePending; }
   // Forgets pending damage (a fresh process state).

@@ -435,7 +435,6 @@ void VeltoSdkWallet::ApplySnapshot(const std::string& dataJson) {
   RaiseWalletChanged();
   VeltoSdkLog::Info("snapshot applied: bytes=" + std::to_string(VeltoSdkLog::Utf8Length(text)) +
                     " hash8=" + VeltoSdkLog::Hash8(text));
-  VeltoSdkRecoveryNotice::CheckLocalStore();  // a damaged store may be restored before the game has loaded
   VeltoSdkRecoveryNotice::SnapshotApplied();
 }
 

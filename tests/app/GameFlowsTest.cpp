@@ -207,6 +207,8 @@ void GameFlowsTest::PlayTwoAccounts(bool restartAfterSwitch) {
   const auto switchTo = [&](const std::string& account) {
     Send("sdk account " + account);
     if (restartAfterSwitch) {
+      // The switch runs on the library's thread; a quit before it ran would keep the old account signed in.
+      WaitForAccount(account);
       Close();
       Launch();
     }

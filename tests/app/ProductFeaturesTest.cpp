@@ -89,22 +89,15 @@ TEST_F(ProductFeaturesTest, TheBotMergesWheneverTheFrontCardCanAndPlaysWholeGame
   Close();
 }
 
-TEST_F(ProductFeaturesTest, TheAutoplayFlagPlaysWhileAScriptOnlyRunsFrames) {
-  const auto script = work / "soak.txt";
-  std::ofstream(script) << "frames 4000\nstate\nquit\n";
-  ChildProcess child({ChildProcess::NumbleBinary().string(), "--headless", "--autoplay", "--seed", "3", "--data-dir",
-                      (work / "data").string(), "--script", script.string()},
-                     "", work.Path());
-  const auto result = child.Wait(120s);
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  std::istringstream lines(result.out);
-  std::string line;
-  std::getline(lines, line);
-  std::getline(lines, line);
-  const Json state = Json::parse(line);
+// The start-up waits on real threads (the packaged config read, the local SDK's answers), which frames run far
+// ahead of; so the frames are counted from the start page on, which Launch awaits in real time.
+TEST_F(ProductFeaturesTest, TheAutoplayFlagPlaysWhileTheConsoleOnlyRunsFrames) {
+  Launch({"--autoplay"});
+  Send("frames 4000");
+  const Json state = State();
   EXPECT_EQ(state["state"], "Run");
   EXPECT_GT(state["score"].get<int>(), 0);
-  EXPECT_THAT(result.err, Not(HasSubstr(" ERROR ")));
+  Close();
 }
 
 TEST_F(ProductFeaturesTest, EscapeClosesTheTopOverlayGoesBackAndPausesAGame) {

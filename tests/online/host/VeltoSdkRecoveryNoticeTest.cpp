@@ -52,13 +52,23 @@ TEST_F(VeltoSdkRecoveryNoticeTest, OnlyTheFirstRestoreAfterLocalDamageIsToldAndI
 }
 
 TEST_F(VeltoSdkRecoveryNoticeTest, ADamagedStoreIsToldOnceWhoeverChecksFirst) {
-  const auto file = data.Path() / "damaged.db";
-  std::ofstream(file, std::ios::binary) << std::string(8192, '\x5a');
-  engine::PreferenceStore::Open(file);
+  const auto damaged = [this](const char* name) {
+    const auto file = data.Path() / name;
+    std::ofstream(file, std::ios::binary) << std::string(8192, '\x5a');
+    engine::PreferenceStore::Open(file);
+  };
+  damaged("loaded-first.db");  // the game loads its data before any restore
   VeltoSdkRecoveryNotice::CheckLocalStore();
   EXPECT_THAT(Texts(), ElementsAre(VeltoSdkTexts::LocalDataKeptAside));
   EXPECT_TRUE(VeltoSdkRecoveryNotice::IsRestorePending());
+  GameToast::HideAll();
+  VeltoSdkRecoveryNotice::CheckLocalStore();
+  EXPECT_THAT(Texts(), IsEmpty());
 
+  VeltoSdkRecoveryNotice::Reset();
+  damaged("restored-first.db");  // the SDK restores the new store before the game has loaded
+  VeltoSdkRecoveryNotice::SnapshotApplied();
+  EXPECT_THAT(Texts(), ElementsAre(VeltoSdkTexts::ProgressRestored));
   GameToast::HideAll();
   VeltoSdkRecoveryNotice::CheckLocalStore();
   EXPECT_THAT(Texts(), IsEmpty());
