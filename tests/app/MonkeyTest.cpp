@@ -26,7 +26,7 @@ class MonkeyTest : public ::testing::Test {
     }
     const MonkeyCampaign::Report report = MonkeyCampaign::Run(options);
     std::cout << report.Text(options);
-    EXPECT_EQ(report.violations, 0) << report.Text(options);
+    EXPECT_EQ(report.violations, 0) << "the seeds and shortest sequences are in the report above";
   }
 
   engine::testing::TempDir start;
