@@ -31,12 +31,12 @@ int IntOr(const Json& object, const char* key, int fallback) {
 
 bool IsRestart(const std::string& action) { return action == "restart" || action == "kill"; }
 
-// Actions that change a round in play (a move, a tool, a refill, a revive or its refusal).
+// Actions that change a round in play (a move, a tool, a refill, a revive or its refusal, a new round).
 bool Moves(const std::string& action) {
   for (const char* head : {"drop ", "tap ", "autoplay"}) {
     if (StartsWith(action, head)) return true;
   }
-  for (const char* button : {"Button_FillUp", "BuyRes", "Button_Close", "Button_Continue"}) {
+  for (const char* button : {"Button_FillUp", "BuyRes", "Button_Close", "Button_Continue", "Button_Reset"}) {
     if (Contains(action, button)) return true;
   }
   return false;
@@ -83,10 +83,6 @@ Json StoredDiamonds(const Json& save) {
   return cells;
 }
 
-std::string Describe(const Json& board, const Json& hand, const Json& score, const Json& diamonds) {
-  return "board " + board.dump() + " hand " + hand.dump() + " score " + score.dump() + " diamonds " + diamonds.dump();
-}
-
 }  // namespace
 
 MonkeyReferee::MonkeyReferee(const Observation& first) {
@@ -122,6 +118,10 @@ MonkeyReferee::Account& MonkeyReferee::AccountOf(const Observation& seen) {
   return fresh;
 }
 
+std::string MonkeyReferee::Round::Text() const {
+  return "board " + board.dump() + " hand " + hand.dump() + " score " + score.dump() + " diamonds " + diamonds.dump();
+}
+
 std::optional<MonkeyReferee::Round> MonkeyReferee::StoredRound(const Json& save) {
   if (IntOr(save, "HaveGame", 0) != 1 || !save.contains("MergeNumberList")) return std::nullopt;
   return Round{save["MergeNumberList"], save.value("CardNumberList", Json::array()), save.value("GameScore", Json(0)),
@@ -130,7 +130,7 @@ std::optional<MonkeyReferee::Round> MonkeyReferee::StoredRound(const Json& save)
 
 std::optional<std::string> MonkeyReferee::Check(const std::string& action, const Observation& after) {
   if (auto broken = CheckPages(after.state, after.idle)) return broken;
-  if (auto broken = CheckLog(action, after)) return broken;
+  if (auto broken = CheckLog(after)) return broken;
   if (auto broken = CheckKeptAside(after)) return broken;
   if (Owner(after) != lastOwner) {
     lastOwner = Owner(after);
@@ -139,9 +139,8 @@ std::optional<std::string> MonkeyReferee::Check(const std::string& action, const
     const auto before = StoredRound(lastSave);
     const auto now = StoredRound(after.save);
     if (before != now) {
-      return "the restart changed the stored game: before " +
-             (before ? Describe(before->board, before->hand, before->score, before->diamonds) : "none") + ", after " +
-             (now ? Describe(now->board, now->hand, now->score, now->diamonds) : "none");
+      return "the restart changed the stored game: before " + (before ? before->Text() : "none") + ", after " +
+             (now ? now->Text() : "none");
     }
     resumeExpected = before;
   } else if (Moves(action)) {
@@ -258,14 +257,11 @@ std::optional<std::string> MonkeyReferee::CheckRest(const Observation& after) {
   const auto stored = StoredRound(after.save);
   if (!stored) return "a game rests in play but none is stored";
   if (*stored != shown) {
-    return "the stored game differs from the shown one: stored " +
-           Describe(stored->board, stored->hand, stored->score, stored->diamonds) + ", shown " +
-           Describe(shown.board, shown.hand, shown.score, shown.diamonds);
+    return "the stored game differs from the shown one: stored " + stored->Text() + ", shown " + shown.Text();
   }
   if (resumeExpected && *resumeExpected != shown) {
-    return "after the restart the game resumed as " + Describe(shown.board, shown.hand, shown.score, shown.diamonds) +
-           ", not as stored before it: " +
-           Describe(resumeExpected->board, resumeExpected->hand, resumeExpected->score, resumeExpected->diamonds);
+    return "after the restart the game resumed as " + shown.Text() + ", not as stored before it: " +
+           resumeExpected->Text();
   }
   resumeExpected.reset();
   return std::nullopt;
@@ -293,7 +289,7 @@ std::optional<std::string> MonkeyReferee::CheckKeptAside(const Observation& afte
   return std::nullopt;
 }
 
-std::optional<std::string> MonkeyReferee::CheckLog(const std::string&, const Observation& after) const {
+std::optional<std::string> MonkeyReferee::CheckLog(const Observation& after) {
   if (after.errors.empty()) return std::nullopt;
   return "an error was logged: " + after.errors.substr(0, after.errors.find('\n'));
 }

@@ -46,6 +46,7 @@ class MonkeyReferee {
   struct Round {  // what a stored game in play holds
     Json board, hand, score, diamonds;
     bool operator==(const Round&) const = default;
+    std::string Text() const;
   };
 
   Account& AccountOf(const Observation& seen);
@@ -59,7 +60,7 @@ class MonkeyReferee {
   std::optional<std::string> CheckRest(const Observation& after);
   static std::optional<std::string> CheckProgress(const Observation& after, Account& account);
   std::optional<std::string> CheckKeptAside(const Observation& after);
-  std::optional<std::string> CheckLog(const std::string& action, const Observation& after) const;
+  static std::optional<std::string> CheckLog(const Observation& after);
 
   std::map<std::string, Account> accounts;
   std::optional<Round> resumeExpected;  // the round stored when the app was last restarted
