@@ -145,6 +145,13 @@ const std::vector<Case> Cases = {
         s.save["MergeNumberList"][4][4] = 1;
       }}},
      "after the restart the game resumed as"},
+    {"a new round from the pause card after a restart",
+     {{"restart", [](Observation& s) { s.state["state"] = "Start"; }},
+      {"click NewvUIsGamesPauses:Button_Reset", [](Observation& s) {
+        s.state["board"][4][4] = 1;
+        s.save["MergeNumberList"][4][4] = 1;
+      }}},
+     nullptr},
     {"an error logged",
      {{"frames 10", [](Observation& s) { s.errors = "2026-12-25 09:00:00.000 ERROR [Game] something\n"; }}},
      "an error was logged: 2026-12-25 09:00:00.000 ERROR [Game] something"},
