@@ -3,14 +3,11 @@
 #include <signal.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "tests/app/MonkeyActionChooser.h"
 
 namespace numble::testing {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr const char* StartPage = "NewvsUIsGamesStarts";
 constexpr int SettleTries = 60;  // of a tenth of a second: purchases left pending verify after 3 s
