@@ -64,7 +64,15 @@ std::string MonkeyActionChooser::GameAction(bool botPlays) {
 }
 
 std::string MonkeyActionChooser::AccountAction() {
-  switch (Below(9)) {
+  switch (Below(13)) {
+    case 9:
+      return "redeem " + OneOf<std::string>({"NUMBLE100", "WELCOME", "DAILY50", "DAILY50", "LAUNCH2020"});
+    case 10:
+      return "buy " + std::to_string(Below(3));
+    case 11:
+      return "logout";
+    case 12:
+      return "choose " + std::to_string(1 + Below(3));
     case 0:
       return "sdk purchase " + OneOf<std::string>({"approve", "approve", "cancel", "pending", "fail"});
     case 1:
@@ -85,6 +93,33 @@ std::string MonkeyActionChooser::AccountAction() {
     default:
       return "kill";
   }
+}
+
+std::vector<std::string> MonkeyActionChooser::Commands(const std::string& action) {
+  const auto space = action.find(' ');
+  const std::string verb = action.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : action.substr(space + 1);
+  if (verb == "twice") {
+    const auto last = rest.rfind(' ');
+    const std::string click = "click " + rest.substr(0, last);
+    return {click, "frames " + rest.substr(last + 1), click};
+  }
+  if (verb == "redeem") {
+    return {"click NewvsUIsGamesStarts:Anchors_Down/Button_Gift", "frames 40",
+            "click NewvsUIsGamesGiftCodes:OpenAnim/RedeemCodePanel", "type " + rest,
+            "click NewvsUIsGamesGiftCodes:OpenAnim/ClaimBtn"};
+  }
+  if (verb == "buy") {
+    // One of the two shop buttons is there: the start page's or the game page's.
+    return {"click NewvsUIsGamesStarts:Anchors_Down/Button_Shop", "click NewvsUIsGamesRuns:Anchors_UpRight/Diamond/Button_Buy",
+            "frames 60", "click NewvsUIsGameShops:Static_Image_Bg/Scroll View/Grid/ShopRow_0" + rest + "/Button_Buy"};
+  }
+  if (verb == "logout") {
+    return {"click NewvsUIsGamesStarts:Anchors_UpLeft/Button_Settings", "frames 40", "click NewvsUIsGamesSettings:Button_Logout"};
+  }
+  // The library asks the chooser on its own thread; the panel takes the request on its next frame.
+  if (verb == "choose") return {"sdk chooser show", "sleep 100", "frames 2", "sdk chooser pick " + rest};
+  return {action};
 }
 
 std::string MonkeyActionChooser::Gap() { return "frames " + std::to_string(Below(MaxGapFrames + 1)); }

@@ -8,9 +8,9 @@
 
 namespace numble::testing {
 
-// Picks the monkey's next action from what the app shows. An action is one line of text: a console command
-// as it stands, or one of the runner's own words ("restart", "kill", "twice PATH N"), so a sequence prints
-// and replays exactly.
+// Picks the monkey's next action from what the app shows. An action is one line of text, so a sequence
+// prints and replays exactly: a console command as it stands, "restart" or "kill" (the runner's), or a
+// player's gesture that stands for a few console lines (see Commands).
 class MonkeyActionChooser {
  public:
   using Json = ConsoleSession::Json;
@@ -24,6 +24,10 @@ class MonkeyActionChooser {
   std::string Next(const Json& state, const Json& objects);
   // What runs between two actions: 0 to 40 frames.
   std::string Gap();
+  // The console lines `action` stands for: "twice PATH N" presses PATH twice N frames apart, "redeem CODE"
+  // claims a gift code from the start page, "buy N" buys the shop's row N from the start or the game page,
+  // "logout" signs out from the settings, "choose N" picks account N in the account chooser.
+  static std::vector<std::string> Commands(const std::string& action);
 
  private:
   int Below(int bound);

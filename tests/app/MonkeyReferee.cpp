@@ -9,6 +9,8 @@ using Json = MonkeyReferee::Json;
 
 constexpr int NewPlayerDiamonds = 200;
 constexpr int RevivesPerRound = 2;
+constexpr int HammerPrice = 100;
+constexpr int RainbowPrice = 200;
 constexpr int FirstRevivePrice = 150;
 constexpr int SecondRevivePrice = 250;
 constexpr int MaxPendingSearched = 10;  // owed grants tried in combination when explaining a balance change
@@ -29,12 +31,12 @@ int IntOr(const Json& object, const char* key, int fallback) {
 
 bool IsRestart(const std::string& action) { return action == "restart" || action == "kill"; }
 
-// Actions that change a round in play (a move, a tool, a refill, a revive or its refusal).
+// Actions that change a round in play (a move, a tool, a refill, a revive or its refusal, a new round).
 bool Moves(const std::string& action) {
   for (const char* head : {"drop ", "tap ", "autoplay"}) {
     if (StartsWith(action, head)) return true;
   }
-  for (const char* button : {"Button_FillUp", "BuyRes", "Button_Close", "Button_Continue"}) {
+  for (const char* button : {"Button_FillUp", "BuyRes", "Button_Close", "Button_Continue", "Button_Reset"}) {
     if (Contains(action, button)) return true;
   }
   return false;
@@ -42,7 +44,9 @@ bool Moves(const std::string& action) {
 
 // What one action may take from the balance: at most one of these (0 is always possible).
 std::vector<int> Spends(const std::string& action) {
-  if (StartsWith(action, "tap ")) return {100, 200};
+  // A tap lands on a cell, or on a revive button when the offer covers the board.
+  if (StartsWith(action, "tap ")) return {HammerPrice, FirstRevivePrice, RainbowPrice, SecondRevivePrice};
+  if (StartsWith(action, "redeem ") || StartsWith(action, "buy ")) return {};
   if (Contains(action, "Button_FirstBuyRes")) return {FirstRevivePrice};
   if (Contains(action, "Button_SecondBuyRes")) return {SecondRevivePrice};
   // The bot pays the revive offers it meets on its way.
@@ -58,10 +62,9 @@ int MaxBoardDiamonds(const std::string& action) {
   return 2;
 }
 
-int RevivesPaid(const std::string& action, int spent) {
-  if (Spends(action).empty() || StartsWith(action, "tap ")) return 0;
+int RevivesPaid(int spent) {
   if (spent == FirstRevivePrice + SecondRevivePrice) return 2;
-  return spent > 0 ? 1 : 0;
+  return spent == FirstRevivePrice || spent == SecondRevivePrice ? 1 : 0;
 }
 
 // Diamond markers as [column, line] pairs, from the state's marker or the stored list.
@@ -80,10 +83,6 @@ Json StoredDiamonds(const Json& save) {
   return cells;
 }
 
-std::string Describe(const Json& board, const Json& hand, const Json& score, const Json& diamonds) {
-  return "board " + board.dump() + " hand " + hand.dump() + " score " + score.dump() + " diamonds " + diamonds.dump();
-}
-
 }  // namespace
 
 MonkeyReferee::MonkeyReferee(const Observation& first) {
@@ -94,7 +93,13 @@ MonkeyReferee::MonkeyReferee(const Observation& first) {
   for (const SdkLedger::Grant& grant : first.ledger) {
     if (grant.account == lastOwner) account.granted.insert(grant.key);
   }
+  account.progress = Progress(first.save);
   lastSave = first.save;
+  keptAside = first.keptAside;
+}
+
+MonkeyReferee::Json MonkeyReferee::Progress(const Json& save) {
+  return Json::array({IntOr(save, "PlayerLevel", 1), IntOr(save, "PlayerExp", 0), IntOr(save, "PlayerScore", 0)});
 }
 
 std::string MonkeyReferee::Owner(const Observation& seen) {
@@ -109,7 +114,12 @@ MonkeyReferee::Account& MonkeyReferee::AccountOf(const Observation& seen) {
   Account& fresh = accounts[owner];
   fresh.balance = NewPlayerDiamonds;
   fresh.revivesLeft = IntOr(seen.save, "PlayerRevive", RevivesPerRound);
+  fresh.progress = Progress(seen.save);
   return fresh;
+}
+
+std::string MonkeyReferee::Round::Text() const {
+  return "board " + board.dump() + " hand " + hand.dump() + " score " + score.dump() + " diamonds " + diamonds.dump();
 }
 
 std::optional<MonkeyReferee::Round> MonkeyReferee::StoredRound(const Json& save) {
@@ -120,7 +130,8 @@ std::optional<MonkeyReferee::Round> MonkeyReferee::StoredRound(const Json& save)
 
 std::optional<std::string> MonkeyReferee::Check(const std::string& action, const Observation& after) {
   if (auto broken = CheckPages(after.state, after.idle)) return broken;
-  if (auto broken = CheckLog(action, after)) return broken;
+  if (auto broken = CheckLog(after)) return broken;
+  if (auto broken = CheckKeptAside(after)) return broken;
   if (Owner(after) != lastOwner) {
     lastOwner = Owner(after);
     resumeExpected.reset();  // another account's game, or none
@@ -128,9 +139,8 @@ std::optional<std::string> MonkeyReferee::Check(const std::string& action, const
     const auto before = StoredRound(lastSave);
     const auto now = StoredRound(after.save);
     if (before != now) {
-      return "the restart changed the stored game: before " +
-             (before ? Describe(before->board, before->hand, before->score, before->diamonds) : "none") + ", after " +
-             (now ? Describe(now->board, now->hand, now->score, now->diamonds) : "none");
+      return "the restart changed the stored game: before " + (before ? before->Text() : "none") + ", after " +
+             (now ? now->Text() : "none");
     }
     resumeExpected = before;
   } else if (Moves(action)) {
@@ -142,6 +152,7 @@ std::optional<std::string> MonkeyReferee::Check(const std::string& action, const
   int spent = 0;
   if (auto broken = CheckBalance(action, after, account, spent)) return broken;
   if (auto broken = CheckRevives(action, after, account, spent)) return broken;
+  if (auto broken = CheckProgress(after, account)) return broken;
   return CheckRest(after);
 }
 
@@ -169,7 +180,9 @@ std::optional<std::string> MonkeyReferee::CheckPages(const Json& state, bool idl
 std::optional<std::string> MonkeyReferee::CheckBalance(const std::string& action, const Observation& after,
                                                        Account& account, int& spent) {
   const int stored = after.save["PlayerToken"].get<int>();
-  if (after.idle && after.state["tokens"] != stored) {
+  // While a sign-in rebuilds the game nothing shows a balance (no page, no game data loaded).
+  const bool shown = after.state["state"] != "None" && !after.state["pages"].empty();
+  if (after.idle && shown && after.state["tokens"] != stored) {
     return "the balance shows " + after.state["tokens"].dump() + " but \"PlayerToken\" is " + std::to_string(stored);
   }
   const std::string owner = Owner(after);
@@ -200,9 +213,9 @@ std::optional<std::string> MonkeyReferee::CheckBalance(const std::string& action
   if (!best) {
     std::string owedText;
     for (const auto* grant : owed) owedText += " " + std::to_string(grant->diamonds);
-    return "account " + owner + ": the balance went from " + std::to_string(account.balance) + " to " +
-           std::to_string(stored) + ", which no spend of this action, up to " + std::to_string(maxDiamonds) +
-           " board diamonds and the grants owed (" + (owedText.empty() ? " none" : owedText) + " ) explain";
+    return "the balance went from " + std::to_string(account.balance) + " to " + std::to_string(stored) +
+           ", which no spend of this action, up to " + std::to_string(maxDiamonds) + " board diamonds and the grants " +
+           "owed (" + (owedText.empty() ? " none" : owedText) + " ) explain (account " + owner + ")";
   }
   for (std::size_t i = 0; i < owed.size(); ++i) {
     if (*best >> i & 1u) account.granted.insert(owed[i]->key);
@@ -224,7 +237,7 @@ std::optional<std::string> MonkeyReferee::CheckRevives(const std::string& action
                                                                 " to " + std::to_string(left));
   }
   if (StartsWith(action, "autoplay")) return std::nullopt;  // the bot may also begin new rounds on its way
-  const int paid = RevivesPaid(action, spent);
+  const int paid = RevivesPaid(spent);
   if (before - left != paid) {
     return "\"PlayerRevive\" fell from " + std::to_string(before) + " to " + std::to_string(left) + " with " +
            std::to_string(paid) + " revive(s) paid (" + std::to_string(spent) + " diamonds)";
@@ -244,22 +257,51 @@ std::optional<std::string> MonkeyReferee::CheckRest(const Observation& after) {
   const auto stored = StoredRound(after.save);
   if (!stored) return "a game rests in play but none is stored";
   if (*stored != shown) {
-    return "the stored game differs from the shown one: stored " +
-           Describe(stored->board, stored->hand, stored->score, stored->diamonds) + ", shown " +
-           Describe(shown.board, shown.hand, shown.score, shown.diamonds);
+    return "the stored game differs from the shown one: stored " + stored->Text() + ", shown " + shown.Text();
   }
   if (resumeExpected && *resumeExpected != shown) {
-    return "after the restart the game resumed as " + Describe(shown.board, shown.hand, shown.score, shown.diamonds) +
-           ", not as stored before it: " +
-           Describe(resumeExpected->board, resumeExpected->hand, resumeExpected->score, resumeExpected->diamonds);
+    return "after the restart the game resumed as " + shown.Text() + ", not as stored before it: " +
+           resumeExpected->Text();
   }
   resumeExpected.reset();
   return std::nullopt;
 }
 
-std::optional<std::string> MonkeyReferee::CheckLog(const std::string&, const Observation& after) const {
+std::optional<std::string> MonkeyReferee::CheckProgress(const Observation& after, Account& account) {
+  const Json now = Progress(after.save);
+  const auto level = [](const Json& p) { return std::make_pair(p[0].get<int>(), p[1].get<int>()); };
+  const bool fell = now[2].get<int>() < account.progress[2].get<int>() || level(now) < level(account.progress);
+  if (fell) {
+    return "progress (level, experience, best) fell from " + account.progress.dump() + " to " + now.dump() +
+           " (account " + Owner(after) + ")";
+  }
+  account.progress = now;
+  return std::nullopt;
+}
+
+std::optional<std::string> MonkeyReferee::CheckKeptAside(const Observation& after) {
+  for (const auto& [path, size] : keptAside) {
+    const auto kept = after.keptAside.find(path);
+    if (kept == after.keptAside.end()) return "a kept-aside file was deleted: " + path;
+    if (kept->second < size) return "a kept-aside file shrank: " + path;
+  }
+  keptAside = after.keptAside;
+  return std::nullopt;
+}
+
+std::optional<std::string> MonkeyReferee::CheckLog(const Observation& after) {
   if (after.errors.empty()) return std::nullopt;
   return "an error was logged: " + after.errors.substr(0, after.errors.find('\n'));
+}
+
+std::vector<std::string> MonkeyReferee::AccountsOwed(const Observation& seen) const {
+  std::set<std::string> owed;
+  for (const SdkLedger::Grant& grant : seen.ledger) {
+    const auto account = accounts.find(grant.account);
+    const bool given = account != accounts.end() && account->second.granted.contains(grant.key);
+    if (!given && grant.account != Owner(seen)) owed.insert(grant.account);
+  }
+  return {owed.begin(), owed.end()};
 }
 
 std::optional<std::string> MonkeyReferee::CheckAllGranted(const Observation& settled) const {
@@ -268,8 +310,8 @@ std::optional<std::string> MonkeyReferee::CheckAllGranted(const Observation& set
   for (const SdkLedger::Grant& grant : settled.ledger) {
     if (grant.account != owner) continue;
     if (account == accounts.end() || !account->second.granted.contains(grant.key)) {
-      return "account " + owner + " was never granted the " + std::to_string(grant.diamonds) + " diamonds of " +
-             grant.key;
+      return "a grant never reached its account: " + std::to_string(grant.diamonds) + " diamonds of " + grant.key +
+             " for " + owner;
     }
   }
   return std::nullopt;

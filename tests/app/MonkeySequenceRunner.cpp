@@ -3,14 +3,11 @@
 #include <signal.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "tests/app/MonkeyActionChooser.h"
 
 namespace numble::testing {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr const char* StartPage = "NewvsUIsGamesStarts";
 constexpr int SettleTries = 60;  // of a tenth of a second: purchases left pending verify after 3 s
@@ -110,16 +107,11 @@ std::optional<std::string> MonkeySequenceRunner::Perform(const std::string& acti
     session.reset();
     return Launch();
   }
-  if (StartsWith(action, "twice ")) {
-    // The same object pressed twice, N frames apart: "twice PATH N".
-    const auto space = action.rfind(' ');
-    const std::string click = "click " + action.substr(6, space - 6);
-    for (const std::string& command : {click, "frames " + action.substr(space + 1), click}) {
-      if (auto broken = Send(command)) return broken;
-    }
-    return std::nullopt;
+  // A refused line (a button not there, covered or fading) is part of the game: the gesture goes on.
+  for (const std::string& command : MonkeyActionChooser::Commands(action)) {
+    if (auto broken = Send(command)) return broken;
   }
-  return Send(action);
+  return std::nullopt;
 }
 
 std::optional<MonkeyReferee::Observation> MonkeySequenceRunner::Observe() {
@@ -134,12 +126,50 @@ std::optional<MonkeyReferee::Observation> MonkeySequenceRunner::Observe() {
   if (seen.save.is_discarded()) seen.save = Json::object();
   seen.errors = NewErrorLines();
   seen.ledger = ledger.Read(DataDir());
+  seen.keptAside = KeptAside();
   return seen;
+}
+
+std::map<std::string, std::uintmax_t> MonkeySequenceRunner::KeptAside() const {
+  std::map<std::string, std::uintmax_t> kept;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(DataDir(), error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.find(".damaged-") != std::string::npos) kept[it->path().string()] = it->file_size(error);
+  }
+  return kept;
+}
+
+// Lets the local SDK finish what it started, then signs every account that is owed a grant in again: each
+// must receive what it is owed.
+std::optional<std::string> MonkeySequenceRunner::Settle(MonkeyReferee& referee) {
+  if (auto broken = SettleAccount(referee)) return broken;
+  const auto seen = Observe();
+  if (!seen) return "the app stopped answering while the SDK settled";
+  for (const std::string& account : referee.AccountsOwed(*seen)) {
+    if (auto broken = SignInAgain(referee, account)) return broken;
+    if (auto broken = SettleAccount(referee)) return broken;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> MonkeySequenceRunner::SignInAgain(MonkeyReferee& referee, const std::string& account) {
+  const std::string command = "sdk account " + account;
+  if (auto broken = Send(command)) return broken;
+  for (int i = 0; i < SettleTries; ++i) {
+    if (auto broken = Send(SettleStep)) return broken;
+    const auto seen = Observe();
+    if (!seen) return "the app stopped answering after " + command;
+    if (auto broken = referee.Check(SettleStep, *seen)) return broken;
+    if (MonkeyReferee::Owner(*seen) == account && seen->state["state"] == "Start") return std::nullopt;
+  }
+  return "account " + account + " never signed in again";
 }
 
 // Lets the local SDK finish what it started (orders left pending verify later), then requires every grant
 // of the signed-in account to have reached it.
-std::optional<std::string> MonkeySequenceRunner::Settle(MonkeyReferee& referee) {
+std::optional<std::string> MonkeySequenceRunner::SettleAccount(MonkeyReferee& referee) {
   for (int i = 0;; ++i) {
     const auto seen = Observe();
     if (!seen) return "the app stopped answering while the SDK settled";

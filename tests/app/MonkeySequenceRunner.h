@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class MonkeySequenceRunner {
   std::optional<std::string> Send(const std::string& command);
   std::optional<MonkeyReferee::Observation> Observe();
   std::optional<std::string> Settle(MonkeyReferee& referee);
+  std::optional<std::string> SettleAccount(MonkeyReferee& referee);
+  std::optional<std::string> SignInAgain(MonkeyReferee& referee, const std::string& account);
+  std::map<std::string, std::uintmax_t> KeptAside() const;
   std::string NewErrorLines();
   std::filesystem::path DataDir() const { return work->Path() / "data"; }
 

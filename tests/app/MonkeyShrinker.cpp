@@ -1,5 +1,6 @@
 #include "tests/app/MonkeyShrinker.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace numble::testing {
@@ -8,11 +9,9 @@ MonkeyShrinker::MonkeyShrinker(Replay replay, int maxReplays, std::chrono::secon
     : replay(std::move(replay)), replaysLeft(maxReplays), deadline(std::chrono::steady_clock::now() + budget) {}
 
 std::string MonkeyShrinker::Kind(const std::string& violation) {
-  std::string kind;
-  for (const char c : violation.substr(0, violation.find(':'))) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) kind += c;
-  }
-  return kind;
+  const auto end = std::find_if(violation.begin(), violation.end(),
+                                [](char c) { return c == ':' || std::isdigit(static_cast<unsigned char>(c)); });
+  return std::string(violation.begin(), end);
 }
 
 bool MonkeyShrinker::StillFails(const std::vector<std::string>& actions, const std::string& kind, Outcome& shortest) {

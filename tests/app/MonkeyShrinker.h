@@ -18,7 +18,7 @@ class MonkeyShrinker {
   // At most `maxReplays` replays are spent, none begun after `budget` has passed.
   MonkeyShrinker(Replay replay, int maxReplays, std::chrono::seconds budget);
   Outcome Shrink(const Outcome& failing);
-  // A violation without its numbers, up to its first colon: failures of the same kind share it.
+  // A violation's words up to its first number or colon: failures of the same kind share them.
   static std::string Kind(const std::string& violation);
 
  private:
