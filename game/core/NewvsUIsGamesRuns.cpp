@@ -466,7 +466,12 @@ void NewvsUIsGamesRuns::EliminateMergesBaseNumber(int _number) {
 void NewvsUIsGamesRuns::DetectionDiamond(const Cell& _merge) {
   if (!_merge || !_merge->isDiamond) return;
   NewGamesManagers& game = Game();
-  Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken + 1);
+  // The diamond is the player's at once, in memory and on disk alike; only the counter waits for the flight.
+  // A balance that rose on disk alone would be lost to a spend during the flight and doubled by a grant.
+  NewGamesDatas::GameToken += 1;
+  game.rewardDiamond += 1;
+  Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
+  Prefs::Instance().SaveData(Prefs::RewardDiamond, game.rewardDiamond);
   _merge->SetDiamond(false);
   game.isHaveDiamond = false;
   game.mergeStep = 0;
@@ -478,14 +483,9 @@ void NewvsUIsGamesRuns::DetectionDiamond(const Cell& _merge) {
 void NewvsUIsGamesRuns::FlyDiamond(const Cell& cell) {
   // A move settled at once has no flight: the diamond arrives with it.
   auto diamond = settling ? nullptr : NewGamesEntitysManagers::Instance().CreateDiamond(mergeEffectFrame.Get(), cell->Position());
+  // The counter runs up by the diamond that has landed.
   auto arrive = [diamond] {
-    NewGamesManagers& game = Game();
-    const int old = NewGamesDatas::GameToken;
-    NewGamesDatas::GameToken += 1;
-    game.rewardDiamond += 1;
-    Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
-    Prefs::Instance().SaveData(Prefs::RewardDiamond, game.rewardDiamond);
-    game.SetCurToken(old);
+    Game().SetCurToken(NewGamesDatas::GameToken - 1);
     if (diamond) NewGamesEntitysManagers::Instance().RecoveryEntity(diamond);
   };
   GameObject* icon = diamondIcon.Get();

@@ -100,7 +100,8 @@ TEST_F(ToolsAndDiamondsTest, ABoardDiamondCountsInTheStoredBalanceBeforeItsFligh
   EXPECT_TRUE(Game().isHaveDiamond);
   ASSERT_TRUE(Drop(2, 2));
   EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerToken), 201);
-  EXPECT_EQ(NewGamesDatas::GameToken, 200);
+  EXPECT_EQ(NewGamesDatas::GameToken, 201);
+  EXPECT_EQ(Game().rewardDiamond, 1);
   EXPECT_EQ(State()["toasts"], Json::array({"coin +1"}));
   EXPECT_FALSE(StoredDocument().contains("DiamondList"));
   EXPECT_FALSE(Game().isHaveDiamond);
@@ -110,6 +111,21 @@ TEST_F(ToolsAndDiamondsTest, ABoardDiamondCountsInTheStoredBalanceBeforeItsFligh
   EXPECT_EQ(Game().rewardDiamond, 1);
   EXPECT_EQ(Prefs().GetIntData(Prefs::RewardDiamond), 1);
   EXPECT_EQ(State()["tokens"], 201);
+}
+
+// The last card lands on a diamond: the revive offer opens while the diamond still flies, and paying it
+// must neither lose the diamond (a kill before the landing) nor count it twice.
+TEST_F(ToolsAndDiamondsTest, ARevivePaidWhileADiamondFliesKeepsTheDiamond) {
+  PlaySaved(200, {1}, {{"DiamondList", Json::array({{{"DiamondColumnIndex", 0}, {"DiamondLineIndex", 0}}})}});
+  ASSERT_TRUE(Drop(0, 0));
+  for (int frame = 0; frame < 600 && !PageShown("NewvsUIsGamesResurrections"); ++frame) Frames(1);
+  ASSERT_TRUE(PageShown("NewvsUIsGamesResurrections"));
+  ASSERT_TRUE(Click("NewvsUIsGamesResurrections:Static_Image_Bg/Button_FirstBuyRes"));
+  EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerToken), 51) << "what a kill now would keep";
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerToken), 51);
+  EXPECT_EQ(State()["tokens"], 51);
+  EXPECT_EQ(Game().rewardDiamond, 1);
 }
 
 TEST_F(ToolsAndDiamondsTest, ANewDiamondAppearsOnlyAfterEnoughDropsAndARefill) {
