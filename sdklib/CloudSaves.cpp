@@ -10,6 +10,7 @@ namespace velto_local {
 namespace {
 
 constexpr const char* SnapshotUnavailable = "SNAPSHOT_UNAVAILABLE";
+constexpr const char* UploadRefused = "UPLOAD_REFUSED";
 // The guarded apply refuses when the host wrote its save after the library read it. The host writes without
 // progress too (a game rebuilt for the account seeds its first start), so the decision is taken again on what
 // it wrote, a few times, rather than leaving the account on a fresh save while its cloud save waits.
@@ -54,12 +55,20 @@ std::int64_t CloudSaves::Store(const std::string& accountId, const std::string& 
   });
 }
 
-void CloudSaves::Upload(const std::string& accountId) {
+void CloudSaves::Upload(const std::string& accountId, CloudUploadMode mode) {
   if (!link.IsSet()) return Report("upload_skipped", "NO_PROVIDER");
   const std::int64_t generation = DirtyGeneration(accountId);
   Report("uploading");
   try {
     const std::string data = link.Build();
+    if (mode == CloudUploadMode::Timeout) {
+      engine::Log::Warning("[VeltoSDK local] cloud upload reply withheld (timeout injected)");
+      return;
+    }
+    if (mode == CloudUploadMode::Fail) {
+      engine::Log::Warning("[VeltoSDK local] cloud upload refused (failure injected)");
+      return Report("upload_failed", UploadRefused);
+    }
     const auto latest = Latest(accountId);
     if (latest && latest->data == data) {
       ClearDirty(accountId, generation);

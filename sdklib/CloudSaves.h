@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "sdklib/CloudUploadMode.h"
 #include "sdklib/EventSink.h"
 #include "sdklib/SdkDatabase.h"
 #include "sdklib/SnapshotLink.h"
@@ -33,7 +34,9 @@ class CloudSaves {
   void MarkDirty(const std::string& accountId);
   bool IsDirty(const std::string& accountId);
 
-  void Upload(const std::string& accountId);
+  // `mode` is how the server answers once the snapshot is built: stored, refused ("upload_failed",
+  // "UPLOAD_REFUSED") or never; the upload stays owed unless it is stored or not needed.
+  void Upload(const std::string& accountId, CloudUploadMode mode = CloudUploadMode::Ok);
   // Failed when the host could not answer (a refused or timed-out snapshot call); the caller may try again.
   RestoreResult Restore(const std::string& accountId);
   // Stores the local snapshot as the account's checkpoint; false when the host cannot build one.

@@ -97,6 +97,7 @@ struct LocalSdk::Settings {
   int catalogStatus = 200;   // 0: no reply
   SignOutMode signOut = SignOutMode::Ok;
   bool restartAllowed = false;
+  CloudUploadMode cloudUpload = CloudUploadMode::Ok;
 };
 
 std::shared_ptr<LocalSdk> LocalSdk::Active() {
@@ -131,6 +132,7 @@ LocalSdk::Settings LocalSdk::Current() const {
   settings.catalogStatus = overrides.catalogStatus.value_or(base.storeHttpStatus);
   settings.signOut = overrides.signOut.value_or(base.signOut);
   settings.restartAllowed = overrides.restartAllowed.value_or(base.restartAllowed);
+  settings.cloudUpload = overrides.cloudUpload.value_or(CloudUploadMode::Ok);
   return settings;
 }
 
@@ -560,7 +562,7 @@ void LocalSdk::ScheduleUpload() {
     sdk.uploadScheduled = false;
     Services& s = sdk.Svc();
     const auto account = s.accounts.Current();
-    if (account && s.cloud.IsDirty(*account)) s.cloud.Upload(*account);
+    if (account && s.cloud.IsDirty(*account)) s.cloud.Upload(*account, sdk.Current().cloudUpload);
   });
 }
 
@@ -569,7 +571,7 @@ void LocalSdk::SaveCloudNow(const std::string& reason) {
   if (!Current().config->cloudEnabled) return;
   Post(0, [](LocalSdk& sdk) {
     Services& s = sdk.Svc();
-    if (const auto account = s.accounts.Current()) s.cloud.Upload(*account);
+    if (const auto account = s.accounts.Current()) s.cloud.Upload(*account, sdk.Current().cloudUpload);
   });
 }
 

@@ -77,6 +77,13 @@ Json SignOut(const Words& words) {
   return Ok({{"signOut", SignOutModeName(*mode)}});
 }
 
+Json CloudUpload(const Words& words) {
+  const auto mode = words.size() == 2 ? ParseCloudUploadMode(words[1]) : std::nullopt;
+  if (!mode) return Fail("sdk upload needs ok, fail or timeout");
+  SdkControls::Update([&](SdkControls::Overrides& o) { o.cloudUpload = mode; });
+  return Ok({{"cloudUpload", CloudUploadModeName(*mode)}});
+}
+
 Json Restart(const Words& words) {
   if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) return Fail("sdk restart needs on or off");
   const bool allowed = words[1] == "on";
@@ -160,11 +167,12 @@ Json SdkConsoleCommands::Run(const Words& words) {
        [](const Words& w) { return Latency(w, &SdkControls::Overrides::redeemLatencyMs, "redeemLatencyMs"); }},
       {"catalog-status", CatalogStatus},
       {"signout", SignOut},
+      {"upload", CloudUpload},
       {"restart", Restart},
       {"state", State},
   };
   if (words.empty()) return Fail("sdk needs a subcommand: account, chooser, purchase, latency, redeem-latency, "
-                                 "catalog-status, signout, restart, state");
+                                 "catalog-status, signout, upload, restart, state");
   const auto command = commands.find(words[0]);
   if (command == commands.end()) return Fail("unknown sdk subcommand: " + words[0]);
   return command->second(words);

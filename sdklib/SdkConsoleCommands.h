@@ -13,6 +13,7 @@ namespace velto_local {
 //   sdk latency MS / sdk redeem-latency MS  reply latency of store and billing / of gift codes
 //   sdk catalog-status HTTP|timeout         status of the next catalog replies (200 restores; timeout: none)
 //   sdk signout ok|fail|gone               sdk restart on|off               sdk state
+//   sdk upload ok|fail|timeout             how the cloud answers uploads (refuses them / never answers)
 // Each answers one JSON object: {"ok":true, ...} or {"ok":false,"error":...}.
 class SdkConsoleCommands {
  public:

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <optional>
 
+#include "sdklib/CloudUploadMode.h"
 #include "sdklib/PurchaseOutcome.h"
 #include "sdklib/SignOutMode.h"
 
@@ -18,6 +19,7 @@ class SdkControls {
     std::optional<int> catalogStatus;    // HTTP status of catalog replies; 0 sends none
     std::optional<SignOutMode> signOut;
     std::optional<bool> restartAllowed;
+    std::optional<CloudUploadMode> cloudUpload;  // injected: the configuration always uploads
   };
 
   static Overrides Get();

@@ -21,6 +21,8 @@ const Self::Switch Self::Switches[3] = {
 NewvsUIsGamesSettings::NewvsUIsGamesSettings()
     : NewParentUIPage(NewvsUIsPagesTypes::Normal, NewvsUIsPagesModes::HideOther, NewvsUIsPagesColliders::None) {}
 
+NewvsUIsGamesSettings::~NewvsUIsGamesSettings() { UnbindLogout(); }
+
 void NewvsUIsGamesSettings::OnCreate() {
   engine::Transform* root = PageTransform();
   closeBtn = W::FindOptional<engine::Button>(root, "BG/Button_Black");
@@ -39,6 +41,21 @@ void NewvsUIsGamesSettings::OnCreate() {
   }
   W::Bind(restoreBtn.Get(), [] { NewvPlatsformUtils::Instance().OnRestoreIAP(RestoreProductId); });
   W::Bind(logoutBtn.Get(), *this, &Self::OnLogout);
+  if (logoutBtn && logoutBusyToken == 0) {
+    logoutBusyToken = Brambly::Sdk::VeltoSdkLogoutService::BusyChanged.Subscribe(
+        W::Guarded(*this, [](Self& page, bool busy) { W::SetInteractable(page.logoutBtn.Get(), !busy); }));
+  }
+}
+
+void NewvsUIsGamesSettings::OnRelease() {
+  UnbindLogout();
+  NewParentUIPage::OnRelease();
+}
+
+void NewvsUIsGamesSettings::UnbindLogout() {
+  if (logoutBusyToken == 0) return;
+  Brambly::Sdk::VeltoSdkLogoutService::BusyChanged.Unsubscribe(logoutBusyToken);
+  logoutBusyToken = 0;
 }
 
 void NewvsUIsGamesSettings::OnEnter() {
@@ -57,8 +74,9 @@ void NewvsUIsGamesSettings::SetSwitch(const Switch& entry, bool on) {
   if (entry.audible) GameAudio::ApplyPreferences();
 }
 
-// The button stays disabled while the logout runs: it ends in a restart or a rebuilt game. Off a device, or
-// after a failed sign-out, the service is idle again at once and the button comes back.
+// The button stays disabled while the logout runs: it ends in a restart or a rebuilt game. Off a device the
+// service is idle again at once and the button comes back; so it does when the service turns idle later (a
+// sign-out that failed after waiting for its cloud upload).
 void NewvsUIsGamesSettings::OnLogout() {
   using Brambly::Sdk::VeltoSdkLogoutService;
   engine::Button* button = logoutBtn.Get();

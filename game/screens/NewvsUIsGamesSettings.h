@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "game/ui/NewParentUIPage.h"
 
@@ -15,10 +16,12 @@ class NewvsUIsGamesSettings : public NewParentUIPage {
   static constexpr const char* RestoreProductId = "nb_removeads";
 
   NewvsUIsGamesSettings();
+  ~NewvsUIsGamesSettings() override;
 
   std::string TemplatePathName() override { return "Prefabs/UI/NewvsUIsGamesSettings"; }
   void OnCreate() override;
   void OnEnter() override;
+  void OnRelease() override;
 
   engine::Handle<engine::Button> closeBtn;
   engine::Handle<engine::Button> soundOpen;
@@ -42,4 +45,7 @@ class NewvsUIsGamesSettings : public NewParentUIPage {
   void ShowSwitch(const Switch& entry, bool on);
   void SetSwitch(const Switch& entry, bool on);
   void OnLogout();
+  void UnbindLogout();
+
+  engine::Event<bool>::Token logoutBusyToken = 0;  // while bound to the logout service's busy state
 };

@@ -245,7 +245,7 @@ bool VeltoSdkAccountArchive::MergeFacts(Json& active, const Json& entry) {
   return processed || intents || receipts;
 }
 
-bool VeltoSdkAccountArchive::ArchiveFacts(const std::string& accountId) {
+bool VeltoSdkAccountArchive::ArchiveFacts(const std::string& accountId, bool withSave) {
   return Contained("archive facts failed: ", [&] {
     const std::optional<Json> document = ReadActiveRoot("archive facts");
     if (!document) return false;
@@ -259,6 +259,7 @@ bool VeltoSdkAccountArchive::ArchiveFacts(const std::string& accountId) {
     entry[KeyAccount] = account;
     entry[KeyTime] = Wallet::NowMs();
     CopyFacts(*document, entry);
+    if (withSave && HasRealData(*document)) entry[KeySave] = Save::Serialize(*document);
     if (!HasFacts(entry) && !entry.contains(KeySave)) store.erase(HashAccount(account));
     return SaveArchiveStore(store);
   });

@@ -25,9 +25,11 @@ class VeltoSdkAccountArchive {
   static constexpr const char* KeyIntents = "pi";
   static constexpr const char* KeyReceipts = "rr";
 
-  // Moves the account's ledgers (and nothing else) into its entry; the logout calls it before the save is
-  // cleared. An empty id means the active save's owner. True when the archive was written.
-  static bool ArchiveFacts(const std::string& accountId);
+  // Moves the account's ledgers into its entry; the logout calls it before the save is cleared. With `withSave`
+  // (the cloud does not hold the save) the save goes there too when it holds real progress, so the account
+  // gets it back when it is prepared again. An empty id means the active save's owner. True when the archive
+  // was written.
+  static bool ArchiveFacts(const std::string& accountId, bool withSave = false);
   // Makes the active save belong to `accountId`: a foreign save is archived and cleared, this account's
   // archived save is restored when the active one holds nothing, its archived ledgers are merged back in.
   static bool PrepareForAccount(const std::string& accountId);

@@ -212,6 +212,11 @@ void VeltoSdkBridge::SaveCloudNow(const std::string& reason) {
   GuardVoid(Severity::Warning, "save cloud now threw: ", [&] { VeltoSdkClient::SaveCloudNow(reason); });
 }
 
+std::string VeltoSdkBridge::GetCachedRemoteSnapshot() {
+  return Guard(std::string("{}"), Severity::Warning, "getCachedRemoteSnapshot threw: ",
+               [] { return VeltoSdkClient::GetCachedRemoteSnapshot(); });
+}
+
 void VeltoSdkBridge::TrackEvent(const std::string& name, const std::string& propertiesJson) {
   GuardVoid(Severity::Verbose, "track event skipped: ", [&] { VeltoSdkClient::TrackEvent(name, propertiesJson); });
 }

@@ -52,6 +52,8 @@ class VeltoSdkBridge {
   static bool RestartApplication();
   static void MarkCloudDirty(const std::string& reason);
   static void SaveCloudNow(const std::string& reason);
+  // The signed-in account's latest cloud save as the SDK holds it; "{}" when there is none.
+  static std::string GetCachedRemoteSnapshot();
   static void TrackEvent(const std::string& name, const std::string& propertiesJson);
   static void ForwardResume();
   static void ForwardPause();

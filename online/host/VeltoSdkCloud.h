@@ -14,6 +14,15 @@ class VeltoSdkCloud {
   static void NotifyLocalWrite();
   // Asks for a save now and reports "host_cloud_save_requested", when not suppressed and initialised.
   static void SaveNow(std::string_view reason);
+
+  // Where the local save stands against the signed-in account's cloud save.
+  enum class SyncState {
+    Synced,    // the cloud save is the local snapshot, character for character
+    Behind,    // the cloud holds another save: an upload would bring it up to date
+    Unsynced,  // the SDK holds no cloud save for the account (cloud off, nothing uploaded yet), or no
+               // snapshot of the local save can be built
+  };
+  static SyncState LocalSyncState();
 };
 
 }  // namespace Brambly::Sdk

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "sdklib/SdkControls.h"
 #include "tests/sdklib/SdkTestSupport.h"
 
 namespace sdktest {
@@ -169,6 +172,34 @@ TEST_F(CloudSavesTest, UploadFailureKeepsTheUploadOwed) {
   EXPECT_EQ(listener->Payloads("CloudSyncStateChanged").back()["state"], "upload_failed");
   EXPECT_EQ(bridge->Sdk()->State()["cloudDirty"], true);
   EXPECT_TRUE(Call("getCachedRemoteSnapshot").IsNull());
+}
+
+// The server refusing an upload, or never answering it, after the snapshot was built: it stays owed and is made
+// once the server takes uploads again.
+TEST_F(CloudSavesTest, AnUploadTheServerRefusesOrNeverAnswersStaysOwed) {
+  using velto_local::CloudUploadMode;
+  Start();
+  BootstrapAndWait();
+  provider->SetLocal(Progress);
+  for (const auto& [mode, lastState] : {std::pair{CloudUploadMode::Fail, "upload_failed"},
+                                        std::pair{CloudUploadMode::Timeout, "uploading"}}) {
+    SCOPED_TRACE(lastState);
+    velto_local::SdkControls::Update([mode = mode](auto& o) { o.cloudUpload = mode; });
+    listener->Clear();
+    const int builds = provider->Builds();
+    Call("markCloudDirty", {"w"});
+    Settle();
+    EXPECT_EQ(provider->Builds(), builds + 1);
+    EXPECT_EQ(States().back(), lastState);
+    EXPECT_EQ(bridge->Sdk()->State()["cloudDirty"], true);
+    EXPECT_TRUE(Call("getCachedRemoteSnapshot").IsNull());
+  }
+  EXPECT_EQ(listener->Payloads("CloudSyncStateChanged").size(), 1u) << "no answer at all to the withheld one";
+  velto_local::SdkControls::Update([](auto& o) { o.cloudUpload = CloudUploadMode::Ok; });
+  Call("saveCloudNow", {"retry"});
+  Settle();
+  EXPECT_EQ(Call("getCachedRemoteSnapshot").AsString(), Progress);
+  EXPECT_EQ(bridge->Sdk()->State()["cloudDirty"], false);
 }
 
 TEST_F(CloudSavesTest, CheckpointBuildsTheLocalSnapshotOnTheCallingThread) {

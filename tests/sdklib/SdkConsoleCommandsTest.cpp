@@ -30,6 +30,8 @@ TEST_F(SdkConsoleCommandsTest, SettingsReachTheLibrary) {
   EXPECT_EQ(Run({"latency", "250"})["latencyMs"], 250);
   EXPECT_EQ(Run({"redeem-latency", "0"})["redeemLatencyMs"], 0);
   EXPECT_EQ(Run({"restart", "on"})["restartAllowed"], true);
+  EXPECT_EQ(Run({"upload", "timeout"})["cloudUpload"], "timeout");
+  EXPECT_EQ(velto_local::SdkControls::Get().cloudUpload, velto_local::CloudUploadMode::Timeout);
 }
 
 TEST_F(SdkConsoleCommandsTest, AccountAndStateSteerTheRunningLibrary) {
@@ -58,7 +60,7 @@ TEST_F(SdkConsoleCommandsTest, BadArgumentsAreAnsweredWithAnError) {
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{}, {"fly"}, {"purchase"}, {"purchase", "maybe"}, {"latency", "-1"},
         {"latency", "12ms"}, {"redeem-latency"}, {"catalog-status", "99"}, {"signout", "later"},
-        {"restart", "yes"}, {"account", "has space"}, {"account"}, {"state", "x"}}) {
+        {"upload", "slow"}, {"restart", "yes"}, {"account", "has space"}, {"account"}, {"state", "x"}}) {
     const Json reply = Run(words);
     EXPECT_EQ(reply["ok"], false) << reply.dump();
     EXPECT_TRUE(reply["error"].is_string());

@@ -7,6 +7,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/PreferenceStore.h"
 #include "online/host/VeltoSdkLog.h"
+#include "online/host/VeltoSdkWallet.h"
 #include "tests/online/host/HostDataFixture.h"
 
 namespace Brambly::Sdk {
@@ -199,6 +200,23 @@ TEST_F(AccountArchiveTest, ArchivingFactsUsesTheOwnerForAnEmptyIdAndKeepsEarlier
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "archive facts skipped: account is empty"));
   Store("");
   EXPECT_FALSE(Archive::ArchiveFacts("A"));
+}
+
+// A sign-out whose save the cloud does not hold keeps it with the account, for its next sign-in.
+TEST_F(AccountArchiveTest, ArchivingFactsWithTheSaveKeepsOnlyASaveWithProgressAndGivesItBackAtSignIn) {
+  Store(R"({"SdkAccountId":"N","FirstLogin":1})");
+  EXPECT_TRUE(Archive::ArchiveFacts("N", true));
+  EXPECT_TRUE(EntryOf("N").is_null()) << "a save without progress has nothing to keep";
+
+  Store(ProgressSave("A", "tx-a").dump());
+  EXPECT_TRUE(Archive::ArchiveFacts("A", true));
+  EXPECT_EQ(Json::parse(EntryOf("A")["save"].get<std::string>()), ProgressSave("A", "tx-a"));
+  EXPECT_EQ(EntryOf("A")["tx"], Json::array({"tx-a"}));
+  VeltoSdkWallet::ClearAccountData();
+
+  ASSERT_TRUE(SignIn("A"));
+  EXPECT_EQ(StoredJson(), ProgressSave("A", "tx-a"));
+  EXPECT_FALSE(EntryOf("A").contains("save"));
 }
 
 TEST_F(AccountArchiveTest, BadInputIsRefusedWithAReasonAndNothingIsLost) {

@@ -133,6 +133,21 @@ TEST_F(LogoutServiceFlowTest, WithoutARestartTheGameIsRebuiltInPlaceAndTheNextAc
   EXPECT_EQ(Document()["SdkAccountId"], "player-b");
 }
 
+// With the cloud off the device is the only place the account's save lives: a sign-out keeps it for its return.
+TEST_F(LogoutServiceFlowTest, WithTheCloudOffASignedOutAccountFindsItsGameAgainWhenItSignsBackIn) {
+  ASSERT_TRUE(SignIn("player-a"));
+  PlayAMerge();
+  const Json atSignOut = Document();
+
+  Logout::RequestLogout();
+  ASSERT_TRUE(PumpUntil([] { return GameRunning() && !Logout::IsBusy(); }));
+  ASSERT_NE(Account(), "player-a");
+  ASSERT_TRUE(SignIn("player-a"));
+  for (const char* key : {"GameScore", "MergeNumberList", "CardNumberList", "PlayerLevel"}) {
+    EXPECT_EQ(Document().value(key, Json()), atSignOut.value(key, Json())) << key;
+  }
+}
+
 TEST_F(LogoutServiceFlowTest, AFailingSignOutWhileSignedInShowsTheToastAndChangesNothing) {
   ASSERT_TRUE(SignIn("player-a"));
   ASSERT_TRUE(Buy(Diamonds300));
