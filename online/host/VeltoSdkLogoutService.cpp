@@ -131,9 +131,15 @@ void VeltoSdkLogoutService::SignOut(const std::string& account) {
 
 bool VeltoSdkLogoutService::TearDownAccount(const std::string& account, bool synced) {
   if (!synced) VeltoSdkLog::Info("logout keeps the save with the account: the cloud does not hold it");
-  VeltoSdkAccountArchive::ArchiveFacts(account, !synced);
+  const bool archived = VeltoSdkAccountArchive::ArchiveFacts(account, !synced);
   VeltoSdkBootstrap::SuspendGameForLogout();
-  VeltoSdkWallet::ClearAccountData();
+  // Without its archive entry on the disk the save is the account's only copy: it stays the active save,
+  // owned by the account, and the next sign-in archives it before anything else is loaded.
+  if (archived) {
+    VeltoSdkWallet::ClearAccountData();
+  } else {
+    VeltoSdkLog::Error("logout could not archive the account's data; its save stays on the device");
+  }
   VeltoSdkIconRegistry::Clear();
   VeltoSdkStoreConfig::ResetInMemory();
   VeltoSdkPurchaseService::Shutdown();

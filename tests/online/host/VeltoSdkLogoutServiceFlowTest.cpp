@@ -14,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AppContext.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/StorageFaultVfs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewGamePlaysLogics.h"
@@ -140,6 +141,29 @@ TEST_F(LogoutServiceFlowTest, WithTheCloudOffASignedOutAccountFindsItsGameAgainW
   const Json atSignOut = Document();
 
   Logout::RequestLogout();
+  ASSERT_TRUE(PumpUntil([] { return GameRunning() && !Logout::IsBusy(); }));
+  ASSERT_NE(Account(), "player-a");
+  ASSERT_TRUE(SignIn("player-a"));
+  for (const char* key : {"GameScore", "MergeNumberList", "CardNumberList", "PlayerLevel"}) {
+    EXPECT_EQ(Document().value(key, Json()), atSignOut.value(key, Json())) << key;
+  }
+}
+
+TEST_F(LogoutServiceFlowTest, ASignOutWhoseArchiveCannotReachTheDiskLeavesTheSaveForTheNextSignInToArchive) {
+  ASSERT_TRUE(SignIn("player-a"));
+  PlayAMerge();
+  const Json atSignOut = Document();
+  {
+    // One failing write, the first of the logout's (the archive's); the disk works again at once after it.
+    bool failed = false;
+    engine::StorageFaultVfs::SetFilePlan([&failed](engine::StorageFaultVfs::Step step, std::string_view file) {
+      const bool first = !failed && step == engine::StorageFaultVfs::Step::Write && file.find("prefs.db") != file.npos;
+      failed = failed || first;
+      return first ? engine::StorageFaultVfs::Fault::IoError : engine::StorageFaultVfs::Fault::None;
+    });
+    Logout::RequestLogout();
+    engine::StorageFaultVfs::SetFilePlan(nullptr);
+  }
   ASSERT_TRUE(PumpUntil([] { return GameRunning() && !Logout::IsBusy(); }));
   ASSERT_NE(Account(), "player-a");
   ASSERT_TRUE(SignIn("player-a"));
