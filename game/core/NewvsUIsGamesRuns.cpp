@@ -172,10 +172,10 @@ void NewvsUIsGamesRuns::SetMergeAndCardInfo() {
       boards.CreateInitMergeItems();
       for (int i = 0; i < Statics::CardCount; ++i) hands.CreateCard();
     }
-    Prefs::Instance().SaveData(Prefs::HaveGame, 1);
-    game.SaveMergeNumber();
-    game.SaveCardNumber();
-    game.SaveDiamondMerge();
+    Prefs::Instance().SaveTogether([&game] {
+      Prefs::Instance().SaveData(Prefs::HaveGame, 1);
+      game.SaveRound();
+    });
   }
   SetToolAttention();
   boards.MergeItemsDrop();
@@ -466,12 +466,18 @@ void NewvsUIsGamesRuns::EliminateMergesBaseNumber(int _number) {
 void NewvsUIsGamesRuns::DetectionDiamond(const Cell& _merge) {
   if (!_merge || !_merge->isDiamond) return;
   NewGamesManagers& game = Game();
-  Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken + 1);
   _merge->SetDiamond(false);
   game.isHaveDiamond = false;
   game.mergeStep = 0;
   game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
-  game.SaveDiamondMerge();
+  // Paid now, before the flight: the marker and the count go with the payment, so that a round resumed after a
+  // kill neither pays the diamond again nor loses it. The rest of the round waits for its rest.
+  Prefs& prefs = Prefs::Instance();
+  prefs.SaveTogether([&game, &prefs] {
+    prefs.SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken + 1);
+    prefs.SaveData(Prefs::RewardDiamond, game.rewardDiamond + 1);
+    game.SaveDiamondMerge();
+  });
   FlyDiamond(_merge);
 }
 
@@ -483,8 +489,11 @@ void NewvsUIsGamesRuns::FlyDiamond(const Cell& cell) {
     const int old = NewGamesDatas::GameToken;
     NewGamesDatas::GameToken += 1;
     game.rewardDiamond += 1;
-    Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
-    Prefs::Instance().SaveData(Prefs::RewardDiamond, game.rewardDiamond);
+    Prefs& prefs = Prefs::Instance();
+    prefs.SaveTogether([&game, &prefs] {
+      prefs.SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
+      prefs.SaveData(Prefs::RewardDiamond, game.rewardDiamond);
+    });
     game.SetCurToken(old);
     if (diamond) NewGamesEntitysManagers::Instance().RecoveryEntity(diamond);
   };
