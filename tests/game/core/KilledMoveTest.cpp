@@ -23,11 +23,13 @@ class KilledMoveTest : public GameFixture {
   };
   // The +1 on (1, 0) merges three 2s; the 3 it makes merges again once the columns refilled.
   static Move Chain() {
-    return {"chain", {{2, 3, 1, 2, 1}, {1, 4, 3, 4, 3}, {2, 3, 5, 6, 5}, {3, 4, 3, 4, 3}, {1, 2, 1, 2, 1}}, 1, 0, 60 + 240, 5};
+    return {"chain", {{2, 3, 1, 2, 1}, {1, 4, 3, 4, 3}, {2, 3, 5, 6, 5}, {3, 4, 3, 4, 3}, {1, 2, 1, 2, 1}},
+            1, 0, 60 + 240, 5};
   }
   // The +1 on (1, 0) merges three 5s into the round's first 6.
   static Move NewLargest() {
-    return {"new largest", {{5, 2, 1, 2, 1}, {4, 1, 3, 4, 3}, {5, 3, 1, 3, 1}, {1, 4, 3, 4, 3}, {2, 1, 2, 1, 2}}, 1, 0, 150, 6};
+    return {"new largest", {{5, 2, 1, 2, 1}, {4, 1, 3, 4, 3}, {5, 3, 1, 3, 1}, {1, 4, 3, 4, 3}, {2, 1, 2, 1, 2}},
+            1, 0, 150, 6};
   }
 
   // What a resumed round shows of itself.
@@ -41,7 +43,8 @@ class KilledMoveTest : public GameFixture {
   static Json StoredRound(const Json& document) {
     Json diamond = nullptr;
     if (document.contains("DiamondList")) {
-      diamond = Json::array({document["DiamondList"][0]["DiamondColumnIndex"], document["DiamondList"][0]["DiamondLineIndex"]});
+      const Json& place = document["DiamondList"][0];
+      diamond = Json::array({place["DiamondColumnIndex"], place["DiamondLineIndex"]});
     }
     return Json{{"board", document["MergeNumberList"]}, {"hand", document.value("CardNumberList", Json::array())},
                 {"diamond", diamond},                   {"score", document["GameScore"]},
@@ -111,8 +114,8 @@ TEST_F(KilledMoveTest, AtEveryFrameOfAMoveTheStoreHoldsTheRoundOfTheLastRest) {
 TEST_F(KilledMoveTest, ADiamondCollectedInAMoveIsPaidOnceWhereverAKillCutsTheMove) {
   // The diamond sits on (0, 0), one of the three 5s that merge.
   const Move move = NewLargest();
-  const Json saved = SavedGame(move.board, {1, 1, 1},
-                               {{"PlayerToken", 300}, {"DiamondList", Json::array({{{"DiamondColumnIndex", 0}, {"DiamondLineIndex", 0}}})}});
+  const Json diamond{{"DiamondColumnIndex", 0}, {"DiamondLineIndex", 0}};
+  const Json saved = SavedGame(move.board, {1, 1, 1}, {{"PlayerToken", 300}, {"DiamondList", Json::array({diamond})}});
   Resume(saved);
   Json paid = ShownRound();  // the last rest once the diamond is paid: its marker goes with the payment
   paid["diamond"] = nullptr;
