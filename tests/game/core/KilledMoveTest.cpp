@@ -150,4 +150,25 @@ TEST_F(KilledMoveTest, ADiamondCollectedInAMoveIsPaidOnceWhereverAKillCutsTheMov
   EXPECT_EQ(outcomes, (std::set<std::string>{"unpaid", "paid"}));
 }
 
+TEST_F(KilledMoveTest, AKillWhileANewRoundIsDealtNeverResumesTheLostRoundBefore) {
+  // A lost round leaves its board stored, with an empty hand and nothing to resume.
+  const Json lost = SavedGame(GameBoards::Quiet(), {}, {{"HaveGame", 0}});
+  int cuts = 0;
+  for (int cut = 1;; ++cut) {
+    Reboot(lost);
+    Json kept;
+    {
+      const Kill kill(cut);
+      Play();
+      if (kill.Writes() < cut) break;
+      kept = StoredDocument();
+    }
+    cuts += 1;
+    if (kept["HaveGame"] != 1) continue;  // the next start deals a new round
+    EXPECT_NE(kept["MergeNumberList"], lost["MergeNumberList"]) << "cut " << cut;
+    EXPECT_EQ(kept.value("CardNumberList", Json::array()).size(), 5u) << "cut " << cut;
+  }
+  EXPECT_GT(cuts, 1);
+}
+
 }  // namespace
