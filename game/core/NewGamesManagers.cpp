@@ -64,7 +64,6 @@ void NewGamesManagers::SetCurScore(int inputScore) {
   if (static_cast<float>(inputScore) == updateScore) return;
   updateScoreInterval = CounterStep(static_cast<float>(inputScore) - updateScore);
   curScore = inputScore;
-  Prefs::Instance().SaveData(Prefs::GameScore, curScore);
   isUpdateScore = true;
 }
 
@@ -159,10 +158,14 @@ void NewGamesManagers::SaveCardNumber() const {
 }
 
 void NewGamesManagers::SaveRound() const {
-  SaveCardNumber();
-  SaveMergeNumber();
-  SaveDiamondMerge();
-  Prefs::Instance().SaveData(Prefs::GameScore, curScore);
+  Prefs& prefs = Prefs::Instance();
+  prefs.SaveTogether([this, &prefs] {
+    SaveCardNumber();
+    SaveMergeNumber();
+    SaveDiamondMerge();
+    prefs.SaveData(Prefs::GameScore, curScore);
+    prefs.SaveData(Prefs::GameMaxNumber, curMaxNumber);
+  });
 }
 
 void NewGamesManagers::SaveDiamondMerge() const {

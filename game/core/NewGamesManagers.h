@@ -60,7 +60,7 @@ class NewGamesManagers : public Singletion<NewGamesManagers> {
   // Placements before the next board diamond, uniform from 25 to 34.
   static int DrawDiamondNeedStep();
 
-  // Starts the score counter towards `inputScore` and stores it as the game's score.
+  // Starts the score counter towards `inputScore`. The score is stored with the round at its next rest.
   void SetCurScore(int inputScore);
   // Starts the diamond counter from `oldToken` towards the balance.
   void SetCurToken(int oldToken);
@@ -86,7 +86,8 @@ class NewGamesManagers : public Singletion<NewGamesManagers> {
   void SaveMergeNumber() const;
   void SaveCardNumber() const;
   void SaveDiamondMerge() const;
-  // The round as shown at a rest: hand, board, board diamonds (where they are now) and score.
+  // The round as shown at a rest, in one write: hand, board, board diamonds (where they are now), score and
+  // largest number. A move stores none of them before it rests, so a kill in a move resumes the last rest.
   void SaveRound() const;
 
   // Copies the player's stored values into NewGamesDatas and enables the diamond-gain toast.

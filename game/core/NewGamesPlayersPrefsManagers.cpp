@@ -161,11 +161,30 @@ bool NewGamesPlayersPrefsManagers::Put(std::string_view key, Json value) {
 }
 
 void NewGamesPlayersPrefsManagers::StoreChange(std::string_view change, std::string_view key) {
+  if (heldStores > 0) {
+    storeOwed = true;
+    return;
+  }
   if (StoreData()) return;
   // The game goes on from what it just wrote, so memory keeps the change; every write stores the whole
   // document, so the next one that commits carries it to the store.
   engine::Log::Error("SaveData: storing the save document failed after " + std::string(change) + " \"" +
                      std::string(key) + "\"; the change is kept in memory and stored with the next write");
+}
+
+void NewGamesPlayersPrefsManagers::SaveTogether(const std::function<void()>& changes) {
+  struct Release {
+    int& held;
+    ~Release() { --held; }
+  };
+  {
+    ++heldStores;
+    const Release release{heldStores};
+    changes();
+  }
+  if (heldStores > 0 || !storeOwed) return;
+  storeOwed = false;
+  StoreChange("writing", "several keys together");
 }
 
 const Json* NewGamesPlayersPrefsManagers::Member(std::string_view key) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
   void SaveData(std::string_view key, std::string_view value);
   void SaveData(std::string_view key, float value);
 
+  // Runs `changes` with every store it makes held back, then stores the document once: values that only make
+  // sense together (a round at rest, a diamond paid with its marker gone) never reach the store half-way.
+  void SaveTogether(const std::function<void()>& changes);
+
   // 0 when absent or when the value is not an integer that fits in 32 bits (a decimal text or an integral
   // number counts as one).
   int GetIntData(std::string_view key) const;
@@ -137,4 +142,6 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
 
   std::optional<Json> jsonInfo;  // null until Init
   bool tokenNotificationsReady = false;
+  int heldStores = 0;       // depth of SaveTogether calls: stores wait for the outermost to end
+  bool storeOwed = false;  // a change was held back and is not stored yet
 };

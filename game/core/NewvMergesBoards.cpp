@@ -307,8 +307,7 @@ void NewvMergesBoards::SupplyMergeItem() {
   if (!game.isHaveDiamond && game.mergeStep >= game.diamondNeedStep && !created.empty()) {
     created[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(created.size())))]->SetDiamond(true);
     game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
-    game.isHaveDiamond = true;
-    game.SaveDiamondMerge();
+    game.isHaveDiamond = true;  // its marker is stored with the board it lands on, at the rest
   }
   page.After(page.pageObject.Get(), delay + SurplusDropTimes, [this] {
     if (!GetMergeItemsBaseStart()) AtRest();

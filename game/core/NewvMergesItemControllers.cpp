@@ -90,8 +90,7 @@ void NewvMergesItemControllers::SetButtonClick(CellAction action) {
 void NewvMergesItemControllers::RecordLargestNumber() {
   NewGamesManagers& game = NewGamesManagers::Instance();
   if (Number <= game.curMaxNumber) return;
-  game.curMaxNumber = Number;
-  NewGamesPlayersPrefsManagers::Instance().SaveData(NewGamesPlayersPrefsManagers::GameMaxNumber, game.curMaxNumber);
+  game.curMaxNumber = Number;  // stored with the round at its rest
   DetectionNewNumber();
 }
 

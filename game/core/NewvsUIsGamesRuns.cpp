@@ -172,10 +172,10 @@ void NewvsUIsGamesRuns::SetMergeAndCardInfo() {
       boards.CreateInitMergeItems();
       for (int i = 0; i < Statics::CardCount; ++i) hands.CreateCard();
     }
-    Prefs::Instance().SaveData(Prefs::HaveGame, 1);
-    game.SaveMergeNumber();
-    game.SaveCardNumber();
-    game.SaveDiamondMerge();
+    Prefs::Instance().SaveTogether([&game] {
+      Prefs::Instance().SaveData(Prefs::HaveGame, 1);
+      game.SaveRound();
+    });
   }
   SetToolAttention();
   boards.MergeItemsDrop();
@@ -466,17 +466,21 @@ void NewvsUIsGamesRuns::EliminateMergesBaseNumber(int _number) {
 void NewvsUIsGamesRuns::DetectionDiamond(const Cell& _merge) {
   if (!_merge || !_merge->isDiamond) return;
   NewGamesManagers& game = Game();
-  // The diamond is the player's at once, in memory and on disk alike; only the counter waits for the flight.
-  // A balance that rose on disk alone would be lost to a spend during the flight and doubled by a grant.
-  NewGamesDatas::GameToken += 1;
-  game.rewardDiamond += 1;
-  Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
-  Prefs::Instance().SaveData(Prefs::RewardDiamond, game.rewardDiamond);
   _merge->SetDiamond(false);
   game.isHaveDiamond = false;
   game.mergeStep = 0;
   game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
-  game.SaveDiamondMerge();
+  // Paid now, before the flight, in memory and on disk alike, and in one write with the marker and the count:
+  // a round resumed after a kill neither pays the diamond again nor loses it, a spend during the flight cannot
+  // lose it and a grant cannot double it. Only the counter waits for the flight; the round waits for its rest.
+  NewGamesDatas::GameToken += 1;
+  game.rewardDiamond += 1;
+  Prefs& prefs = Prefs::Instance();
+  prefs.SaveTogether([&game, &prefs] {
+    prefs.SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
+    prefs.SaveData(Prefs::RewardDiamond, game.rewardDiamond);
+    game.SaveDiamondMerge();
+  });
   FlyDiamond(_merge);
 }
 

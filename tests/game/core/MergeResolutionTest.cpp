@@ -44,11 +44,13 @@ TEST_F(MergeResolutionTest, ThreeFoursScoreFortyAPopupAndAHundredAndTwenty) {
   ASSERT_TRUE(Drop(1, 2));
   EXPECT_EQ(FirstScore(), 120);
   EXPECT_EQ(Popups(), (std::vector<std::string>{"40", "40", "40"}));
-  EXPECT_EQ(Prefs().GetIntData(Prefs::GameScore), 120);
+  EXPECT_EQ(Prefs().GetIntData(Prefs::GameScore), 0);  // the round's score is stored when the board rests
   EXPECT_EQ(Prefs().GetIntData(Prefs::PlayerExp), 120);
   // The counters catch up: the score text in about a second, the level bar (120 of 250) in half of one.
   Frames(70);
   EXPECT_EQ(Text("NewvsUIsGamesRuns:Anchors_Up/Text_Score"), std::to_string(Game().curScore));
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Prefs().GetIntData(Prefs::GameScore), Game().curScore);
   EXPECT_NEAR(Page<NewvsUIsGamesRuns>()->LevelBarFill(), NewGamesManagers::LevelProgress(), 1e-4);
 }
 

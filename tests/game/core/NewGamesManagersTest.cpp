@@ -78,7 +78,7 @@ TEST_F(NewGamesManagersTest, ScoreCounterSpreadsARiseOverAboutASecondAndEndsOnTh
   for (const Case c : {Case{30, 30}, Case{600, 60}, Case{1, 1}}) {
     NewGamesManagers::ResetInstance();
     Game().SetCurScore(c.rise);
-    EXPECT_EQ(Prefs().GetIntData(Prefs::GameScore), c.rise);
+    EXPECT_EQ(Prefs().GetIntData(Prefs::GameScore), 0);  // stored with the round at its rest, not by the counter
     EXPECT_EQ(RunScoreCounter(), std::make_pair(c.frames, c.rise)) << c.rise;
   }
 }

@@ -178,6 +178,31 @@ TEST_F(PrefsTest, AGameWriteTheStoreRefusesIsLoggedKeptInMemoryAndStoredWithTheN
                       R"("PlayerScore":120,"PlayerExp":4})");
 }
 
+TEST_F(PrefsTest, ChangesSavedTogetherReachTheStoreInOneWriteWhenTheOutermostGroupEnds) {
+  Prefs& prefs = Loaded();
+  prefs.SaveTogether([&prefs] {
+    prefs.SaveData(Prefs::GameScore, 60);
+    prefs.SaveTogether([&prefs] { prefs.SaveCardNumberInfo({1, -1}); });
+    EXPECT_EQ(Stored(), Defaults) << "an inner group ends inside the outer one";
+    prefs.DelectData(Prefs::SoundOpen);
+    EXPECT_EQ(Stored(), Defaults);
+  });
+  EXPECT_EQ(Stored(), R"({"FirstLogin":1,"PlayerCode":"","MusicOpen":1,"ShockOpen":1,"PlayerSkin":1,)"
+                      R"("GameScore":60,"CardNumberList":[1,-1]})");
+
+  {
+    Faults disk([](Faults::Step) { return true; });
+    prefs.SaveTogether([&prefs] { prefs.SaveData(Prefs::PlayerExp, 4); });
+  }
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "storing the save document failed after writing \"several keys together\""));
+  prefs.SaveTogether([] {});
+  EXPECT_FALSE(Json::parse(Stored()).contains(Prefs::PlayerExp)) << "a group that changed nothing stores nothing";
+  EXPECT_EQ(prefs.GetIntData(Prefs::PlayerExp), 4);
+  prefs.SaveData(Prefs::PlayerLevel, 2);
+  EXPECT_EQ(Json::parse(Stored())[Prefs::PlayerExp], 4) << "the refused group is stored with the next write";
+}
+
 TEST_F(PrefsTest, AReplacementThatDoesNotReachTheDiskIsUndone) {
   Prefs& prefs = Loaded();
   const Json replacement = Json::parse(R"({"PlayerToken":9})");

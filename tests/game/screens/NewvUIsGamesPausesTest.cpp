@@ -21,6 +21,7 @@ class PausePageTest : public ScreensFixture {
     Brambly::Sdk::VeltoSdkBridge::SetReady(true);
     ASSERT_TRUE(StartGame());
     Game().SetCurScore(77);
+    Game().SaveRound();  // as the rest after a scoring move stores it
     Pages().ShowPage<NewvUIsGamesPauses>();
     Frames(20);
   }
