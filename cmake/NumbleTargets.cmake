@@ -66,7 +66,7 @@ function(numble_link_cycle a b)
   if(ka STREQUAL STATIC AND kb STREQUAL STATIC)
     target_link_libraries(${a} PUBLIC ${b})
     target_link_libraries(${b} PUBLIC ${a})
-    set_property(TARGET ${a} ${b} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+    set_property(TARGET ${a} ${b} PROPERTY LINK_INTERFACE_MULTIPLICITY 5)
   endif()
 endfunction()
 
