@@ -77,26 +77,28 @@ Json VeltoSdkAccountArchive::LoadArchiveStore() {
   return Json::object();
 }
 
-bool VeltoSdkAccountArchive::SaveArchiveStore(Json& store) {
+bool VeltoSdkAccountArchive::SaveArchiveStore(Json& store, std::string_view spared) {
   if (!store.is_object()) return false;
-  PruneArchiveStore(store);
+  PruneArchiveStore(store, spared);
   engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
   // Archived ledgers that a power cut takes back would let a redelivered order be granted twice.
   return prefs.SetString(ArchivePrefsKey, Save::Serialize(store)) && prefs.Flush();
 }
 
-void VeltoSdkAccountArchive::PruneArchiveStore(Json& store) {
+void VeltoSdkAccountArchive::PruneArchiveStore(Json& store, std::string_view spared) {
   const auto count = static_cast<int>(store.size());
   if (count <= MaxArchivedAccounts) return;
+  const std::string sparedKey = spared.empty() ? std::string() : HashAccount(spared);
   std::vector<std::pair<std::int64_t, std::string>> byTime;
   for (const auto& member : store.items()) {
+    if (member.key() == sparedKey) continue;
     const std::int64_t time = member.value().is_object() ? Save::GetLong(member.value(), KeyTime, 0) : 0;
     byTime.emplace_back(time, member.key());
   }
   // Stable, so entries of equal time go in the order they were stored.
   std::stable_sort(byTime.begin(), byTime.end(),
                    [](const auto& left, const auto& right) { return left.first < right.first; });
-  for (int i = 0; i < count - MaxArchivedAccounts; ++i) {
+  for (int i = 0; i < count - MaxArchivedAccounts && i < static_cast<int>(byTime.size()); ++i) {
     store.erase(byTime[static_cast<std::size_t>(i)].second);
     VeltoSdkLog::Warn("archive pruned oldest account entry");
   }
@@ -186,7 +188,8 @@ bool VeltoSdkAccountArchive::HasRealData(const Json& document) {
   }
 }
 
-bool VeltoSdkAccountArchive::ArchiveSave(const std::string& accountId, const Json& document) {
+bool VeltoSdkAccountArchive::ArchiveSave(const std::string& accountId, const Json& document,
+                                         std::string_view spared) {
   if (accountId.empty() || !document.is_object()) return false;
   return Contained("archive save failed: ", [&] {
     Json store = LoadArchiveStore();
@@ -195,7 +198,7 @@ bool VeltoSdkAccountArchive::ArchiveSave(const std::string& accountId, const Jso
     entry[KeyTime] = Wallet::NowMs();
     CopyFacts(document, entry);
     if (HasRealData(document)) entry[KeySave] = Save::Serialize(document);
-    return SaveArchiveStore(store);
+    return SaveArchiveStore(store, spared);
   });
 }
 
@@ -300,7 +303,8 @@ bool VeltoSdkAccountArchive::PrepareUnchecked(const std::string& accountId) {
       VeltoSdkLog::Warn("active save belongs to another account; archiving: owner=" + VeltoSdkLog::Hash8(owner) +
                         " current=" + VeltoSdkLog::Hash8(accountId));
       // Cleared only once its archive entry is on the disk: a failed write keeps it the active save, whole.
-      if (!ArchiveSave(owner, *document)) {
+      // The entry of the account signing in is spared: it is about to be read, and may be the oldest.
+      if (!ArchiveSave(owner, *document, accountId)) {
         VeltoSdkLog::Error("previous account's save could not be archived; it stays the active save");
         return false;
       }

@@ -60,10 +60,11 @@ class VeltoSdkAccountArchive {
   static int ReceiptRank(const Json& record);
 
   static Json LoadArchiveStore();
-  static bool SaveArchiveStore(Json& store);
+  // Prunes, then writes and flushes; the entry of `spared` (an account being prepared) is never pruned.
+  static bool SaveArchiveStore(Json& store, std::string_view spared = {});
 
  private:
-  static void PruneArchiveStore(Json& store);
+  static void PruneArchiveStore(Json& store, std::string_view spared);
   static Json& GetOrCreateEntry(Json& store, std::string_view accountId);
   static bool HasFacts(const Json& entry);
   // Whether every record of the document's ledgers is also among the entry's.
@@ -73,7 +74,7 @@ class VeltoSdkAccountArchive {
   static std::optional<Json> TryReadArchivedSave(const Json* entry);
   static bool HasRealData(const Json& document);
   // False (logged) when the archive could not be written and synced.
-  static bool ArchiveSave(const std::string& accountId, const Json& document);
+  static bool ArchiveSave(const std::string& accountId, const Json& document, std::string_view spared);
   static void ClearActiveSave();
   static bool WriteActive(const Json& document);
   static bool MergeProcessed(Json& active, const Json& entry);

@@ -181,6 +181,20 @@ TEST_F(AccountArchiveTest, AFifthAccountPrunesTheOldestEntry) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "archive pruned oldest account entry"));
 }
 
+// The account signing in has the oldest of four entries; archiving the save it replaces makes a fifth, and
+// the prune must take another one, not the entry that is about to be read.
+TEST_F(AccountArchiveTest, TheAccountSigningInKeepsItsOldestEntryWhenTheOutgoingSaveMakesAFifth) {
+  PutEntry("a", Json{{"tx", {"tx-a"}}, {"save", ProgressSave("a", "tx-a", 345).dump()}, {"t", StartMs + 10}});
+  for (const char* other : {"b", "c", "e"}) PutEntry(other, Json{{"tx", {"t"}}, {"t", StartMs + 20}});
+  engine::Clock::SetOverrideMs(StartMs + 60);
+  Store(ProgressSave("d", "tx-d").dump());
+
+  ASSERT_TRUE(SignIn("a"));
+  ASSERT_FALSE(Stored().empty()) << "the entry's save was pruned before it was read";
+  EXPECT_EQ(Json::parse(Stored()).value("PlayerScore", 0), 345);
+  EXPECT_TRUE(StoreJson().contains(Archive::HashAccount("d"))) << "the outgoing save is archived";
+}
+
 TEST_F(AccountArchiveTest, ArchivingFactsUsesTheOwnerForAnEmptyIdAndKeepsEarlierFactsOverEmptyLedgers) {
   Store(ProgressSave("A", "tx-a").dump());
   EXPECT_TRUE(Archive::ArchiveFacts(""));
