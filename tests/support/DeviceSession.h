@@ -36,7 +36,9 @@ inline bool PumpFramesUntil(const std::function<bool()>& done, double seconds) {
 // Before the engine goes: the library's last replies land before the host they would reach is gone.
 inline void QuietLocalLibrary() {
   VeltoSDK::VeltoSdkClient::ResetForColdStart();
-  EXPECT_TRUE(velto_local::SdkWorker::Library().WaitIdle(std::chrono::seconds(5)));
+  // Longer than the 10 s a snapshot the library is building waits for the main thread, which runs no frames
+  // here: an upload whose delay ran out just before the end gives up in time instead of failing the test.
+  EXPECT_TRUE(velto_local::SdkWorker::Library().WaitIdle(std::chrono::seconds(15)));
   ResetHostAndGameState();
 }
 
