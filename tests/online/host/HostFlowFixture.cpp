@@ -140,6 +140,16 @@ void DeviceGameFixture::TearDown() {
   testsupport::ForgetDeviceSession();
 }
 
+void CloudGameFixture::SetUp() {
+  configPatch = Json{{"cloud", {{"enabled", true}, {"debounceMs", 0}}}};
+  DeviceGameFixture::SetUp();
+  ASSERT_TRUE(StartGame());
+}
+
+bool CloudGameFixture::Settled() {
+  return GameRunning() && velto_local::SdkWorker::Library().WaitIdle(std::chrono::milliseconds(0));
+}
+
 bool DeviceGameFixture::StartGame() {
   engine::SceneManager::LoadScene(0);
   return PumpUntil(GameRunning);

@@ -94,6 +94,14 @@ class DeviceGameFixture : public engine::testing::EngineFixture {
   engine::LogCapture log;
 };
 
+// The game over the local library with cloud saves on and uploaded at once (no delay), started.
+class CloudGameFixture : public DeviceGameFixture {
+ protected:
+  void SetUp() override;
+  // The game runs and the library has nothing left to do: every restore and upload it owed is done.
+  static bool Settled();
+};
+
 // Any of these fixtures with the engine running as inside the editor: no SDK at all.
 template <typename Fixture>
 class InEditor : public Fixture {

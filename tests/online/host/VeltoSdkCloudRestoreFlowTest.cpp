@@ -23,17 +23,8 @@ using Archive = VeltoSdkAccountArchive;
 using Logout = VeltoSdkLogoutService;
 constexpr const char* Diamonds300 = "kestrix_numble_diamonds_300";
 
-class CloudRestoreFlowTest : public testing::DeviceGameFixture {
+class CloudRestoreFlowTest : public testing::CloudGameFixture {
  protected:
-  void SetUp() override {
-    configPatch = Json{{"cloud", {{"enabled", true}, {"debounceMs", 0}}}};
-    DeviceGameFixture::SetUp();
-    ASSERT_TRUE(StartGame());
-  }
-  // The game runs and the library has nothing left to do: every restore and upload it owed is done.
-  static bool Settled() {
-    return GameRunning() && velto_local::SdkWorker::Library().WaitIdle(std::chrono::milliseconds(0));
-  }
   // The signed-in account's latest cloud save and its revision.
   static Json CloudSave() {
     const auto library = velto_local::LocalSdk::Active();

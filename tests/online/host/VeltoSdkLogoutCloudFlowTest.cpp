@@ -27,16 +27,8 @@ using Logout = VeltoSdkLogoutService;
 using velto_local::CloudUploadMode;
 constexpr const char* LogoutButton = "NewvsUIsGamesSettings:Button_Logout";
 
-class LogoutCloudFlowTest : public testing::DeviceGameFixture {
+class LogoutCloudFlowTest : public testing::CloudGameFixture {
  protected:
-  void SetUp() override {
-    configPatch = Json{{"cloud", {{"enabled", true}, {"debounceMs", 0}}}};
-    DeviceGameFixture::SetUp();
-    ASSERT_TRUE(StartGame());
-  }
-  static bool Settled() {
-    return GameRunning() && velto_local::SdkWorker::Library().WaitIdle(std::chrono::milliseconds(0));
-  }
   static void CloudAnswers(CloudUploadMode mode) {
     velto_local::SdkControls::Update([mode](auto& o) { o.cloudUpload = mode; });
   }

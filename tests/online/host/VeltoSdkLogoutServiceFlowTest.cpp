@@ -50,6 +50,15 @@ class LogoutServiceFlowTest : public testing::DeviceGameFixture {
     DeviceGameFixture::SetUp();
     ASSERT_TRUE(StartGame());
   }
+  // Another account plays after the logout; then player-a signs in again and finds the game it left.
+  void ExpectTheGameBackAfterTheNextAccount(const Json& atSignOut) {
+    ASSERT_TRUE(PumpUntil([] { return GameRunning() && !Logout::IsBusy(); }));
+    ASSERT_NE(Account(), "player-a");
+    ASSERT_TRUE(SignIn("player-a"));
+    for (const char* key : {"GameScore", "MergeNumberList", "CardNumberList", "PlayerLevel"}) {
+      EXPECT_EQ(Document().value(key, Json()), atSignOut.value(key, Json())) << key;
+    }
+  }
   // Opens the settings page from the start page and taps sign out.
   void SignOutFromSettings() {
     ASSERT_TRUE(Click("NewvsUIsGamesStarts:Anchors_UpLeft/Button_Settings"));
@@ -141,12 +150,7 @@ TEST_F(LogoutServiceFlowTest, WithTheCloudOffASignedOutAccountFindsItsGameAgainW
   const Json atSignOut = Document();
 
   Logout::RequestLogout();
-  ASSERT_TRUE(PumpUntil([] { return GameRunning() && !Logout::IsBusy(); }));
-  ASSERT_NE(Account(), "player-a");
-  ASSERT_TRUE(SignIn("player-a"));
-  for (const char* key : {"GameScore", "MergeNumberList", "CardNumberList", "PlayerLevel"}) {
-    EXPECT_EQ(Document().value(key, Json()), atSignOut.value(key, Json())) << key;
-  }
+  ExpectTheGameBackAfterTheNextAccount(atSignOut);
 }
 
 TEST_F(LogoutServiceFlowTest, ASignOutWhoseArchiveCannotReachTheDiskLeavesTheSaveForTheNextSignInToArchive) {
@@ -164,12 +168,7 @@ TEST_F(LogoutServiceFlowTest, ASignOutWhoseArchiveCannotReachTheDiskLeavesTheSav
     Logout::RequestLogout();
     engine::StorageFaultVfs::SetFilePlan(nullptr);
   }
-  ASSERT_TRUE(PumpUntil([] { return GameRunning() && !Logout::IsBusy(); }));
-  ASSERT_NE(Account(), "player-a");
-  ASSERT_TRUE(SignIn("player-a"));
-  for (const char* key : {"GameScore", "MergeNumberList", "CardNumberList", "PlayerLevel"}) {
-    EXPECT_EQ(Document().value(key, Json()), atSignOut.value(key, Json())) << key;
-  }
+  ExpectTheGameBackAfterTheNextAccount(atSignOut);
 }
 
 TEST_F(LogoutServiceFlowTest, AFailingSignOutWhileSignedInShowsTheToastAndChangesNothing) {
