@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,30 @@ class SdkLedger {
 
   // Reads the product prices in diamonds from the packaged SDK configuration.
   SdkLedger();
-  // The grants in the database under `dataDir`; empty when there is no database yet.
-  std::vector<Grant> Read(const std::filesystem::path& dataDir) const;
+  // The grants in the database under `dataDir`; empty when there is no database yet. The database is read
+  // again only when its files changed since the previous call.
+  std::vector<Grant> Read(const std::filesystem::path& dataDir);
 
  private:
+  // What tells one state of the database files from another: their sizes and times, and the journal's
+  // header, whose salts change each time the journal starts over.
+  struct Stamp {
+    std::filesystem::path file;
+    std::uintmax_t size = 0, journalSize = 0;
+    std::filesystem::file_time_type time, journalTime;
+    std::string journalHeader;
+    bool operator==(const Stamp&) const = default;
+  };
+  static std::optional<Stamp> StampOf(const std::filesystem::path& file);
+  // False when the database could not be read whole.
+  bool ReadDatabase(const std::filesystem::path& file, std::vector<Grant>& grants) const;
+
   int OrderDiamonds(const std::string& productId, const std::string& extraRewardJson) const;
   static int Diamonds(const std::string& rewardJson);
 
   std::map<std::string, int> productDiamonds;
+  std::optional<Stamp> lastStamp;
+  std::vector<Grant> lastGrants;
 };
 
 }  // namespace numble::testing
