@@ -292,7 +292,9 @@ bool VeltoSdkAccountArchive::PrepareForAccount(const std::string& accountId) {
     VeltoSdkLog::Warn("prepare account skipped: account is empty");
     return false;
   }
-  return Contained("prepare account failed: ", [&] { return PrepareUnchecked(accountId); });
+  const bool prepared = Contained("prepare account failed: ", [&] { return PrepareUnchecked(accountId); });
+  if (prepared) preparedAccount = accountId;
+  return prepared;
 }
 
 bool VeltoSdkAccountArchive::PrepareUnchecked(const std::string& accountId) {
@@ -354,6 +356,8 @@ bool VeltoSdkAccountArchive::OnGameDataInitialized() {
   return MergeForSignedInAccount(true, "game data account merge failed: ");
 }
 
+void VeltoSdkAccountArchive::ResetSessionState() { preparedAccount.clear(); }
+
 bool VeltoSdkAccountArchive::ActiveSaveOwnedByAnother(const std::string& accountId) {
   return Contained("active save owner check failed: ", [&] {
     const std::optional<Json> document = ReadActiveRoot("owner check");
@@ -373,10 +377,13 @@ bool VeltoSdkAccountArchive::MergeForSignedInAccount(bool stampOwner, const char
   return Contained(failure, [&] { return MergeIntoActive(account, stampOwner); });
 }
 
-bool VeltoSdkAccountArchive::MergeIntoActive(const std::string& accountId, bool stampOwner) {
+bool VeltoSdkAccountArchive::MergeIntoActive(const std::string& signedIn, bool stampOwner) {
   std::optional<Json> document = ReadActiveRoot("game data initialized");
   if (!document) return false;
   const std::string owner = Owner(*document);
+  // A save still prepared for the account being switched away from gets that account's merge: the next
+  // account's preparation, on its way, archives it.
+  const std::string& accountId = !owner.empty() && owner == preparedAccount ? owner : signedIn;
   if (!owner.empty() && owner != accountId) {
     VeltoSdkLog::Error("game data owner mismatch: owner=" + VeltoSdkLog::Hash8(owner) +
                        " current=" + VeltoSdkLog::Hash8(accountId));

@@ -35,6 +35,8 @@ class VeltoSdkAccountArchive {
   static bool PrepareForAccount(const std::string& accountId);
   // Stamps the owner and merges the ledgers once more after the game has loaded its data.
   static bool OnGameDataInitialized();
+  // Forgets which account the active save was last prepared for; a logout ends that account's session.
+  static void ResetSessionState();
   // Whether the active save is stamped with an account other than `accountId`: a sign-in whose preparation
   // could not archive the previous account's save leaves it so, untouched.
   static bool ActiveSaveOwnedByAnother(const std::string& accountId);
@@ -82,7 +84,11 @@ class VeltoSdkAccountArchive {
   static bool MergeRecords(Json& active, const char* activeKey, const Json& entry, const char* entryKey, bool byRank);
   static bool PrepareUnchecked(const std::string& accountId);
   static bool MergeForSignedInAccount(bool stampOwner, const char* failure);
-  static bool MergeIntoActive(const std::string& accountId, bool stampOwner);
+  static bool MergeIntoActive(const std::string& signedIn, bool stampOwner);
+
+  // The account of the last successful PrepareForAccount. Between a switch and the next account's
+  // preparation the SDK already names the next account while the active save is still this one's.
+  static inline std::string preparedAccount;
 };
 
 }  // namespace Brambly::Sdk

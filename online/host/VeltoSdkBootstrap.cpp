@@ -367,6 +367,7 @@ void VeltoSdkBootstrap::RebuildAfterLogout() {
   host.StopAllRoutines();
   host.booting = true;
   host.readyAccountId.clear();
+  VeltoSdkAccountArchive::ResetSessionState();
   VeltoSdkBridge::BeginSession();
   VeltoSdkBridge::DetachEventPump();
   VeltoSdkPurchaseService::Shutdown();

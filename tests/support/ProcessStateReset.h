@@ -16,6 +16,7 @@
 #include "game/ui/NewvTimesReckonsManager.h"
 #include "online/binding/VeltoSdkClient.h"
 #include "online/host/StorePayments.h"
+#include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBootstrap.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkCloud.h"
@@ -63,6 +64,7 @@ inline void ResetHostAndGameState() {
   VeltoSdkStoreConfig::Changed.Clear();
   VeltoSdkIconRegistry::Clear();
   VeltoSdkRecoveryNotice::Reset();
+  VeltoSdkAccountArchive::ResetSessionState();
   VeltoSdkWallet::WalletChanged.Clear();
   VeltoSdkWallet::CurrencyGranted.Clear();
   VeltoSdkCloud::SuppressNotifications = false;

@@ -12,6 +12,7 @@
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "online/binding/MainThreadDispatcher.h"
 #include "online/binding/VeltoSdkClient.h"
+#include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkCloud.h"
 #include "online/host/VeltoSdkSaveData.h"
@@ -77,6 +78,7 @@ void HostDataFixture::SetUp() {
   engine::Clock::SetOverrideMs(StartMs);
   VeltoSDK::MainThreadDispatcher::ResetForTesting();
   VeltoSdkBridge::ResetForTesting();
+  VeltoSdkAccountArchive::ResetSessionState();
   VeltoSDK::VeltoSdkClient::ResetForColdStart();
   const std::shared_ptr<FakeSdkState> state = sdk;
   engine::InteropRegistry::Register(VeltoSDK::VeltoSdkClient::BridgeClass,

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "engine/core/Engine.h"
 #include "game/core/NewGamesDatas.h"
+#include "sdklib/LocalSdk.h"
 #include "tests/online/host/HostFlowFixture.h"
 
 namespace Brambly::Sdk {
@@ -62,6 +67,37 @@ TEST_F(AccountArchiveFlowTest, EachAccountKeepsItsOwnSaveAndLedgersAcrossSignIns
   ASSERT_TRUE(SignIn("player-b"));
   EXPECT_EQ(Progress(), progressB);
   EXPECT_EQ(readyCount, 5) << "the first sign-in and four switches, each prepared";
+}
+
+// The next account signs in after the rebuild for the previous switch has loaded its scene, before the game
+// there has initialised: that game starts while the library already names the newer account.
+TEST_F(AccountArchiveFlowTest, ASwitchThatOvertakesTheRebuildOfThePreviousOneMixesNoAccounts) {
+  ASSERT_TRUE(SignIn("player-a"));
+  PlayAMerge();
+  const Json progressA = Progress();
+  const auto rebuilds = [this] {
+    int count = 0;
+    for (const auto& line : log.Lines()) count += line.second.find("rebuilding the game for the signed-in") != std::string::npos;
+    return count;
+  };
+  const int rebuildsBefore = rebuilds();
+  const int readyBefore = readyCount;
+  const std::shared_ptr<velto_local::LocalSdk> library = velto_local::LocalSdk::Active();
+  ASSERT_TRUE(library->SwitchAccount("player-c"));
+  ASSERT_TRUE(PumpUntil([&] { return rebuilds() > rebuildsBefore; }));
+  engine::Engine::RunFrames(1);  // the rebuild's scene is loaded at the end of this frame; its game starts in the next
+  ASSERT_TRUE(library->SwitchAccount("player-d"));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (library->UserId() != "player-d" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return readyCount > readyBefore && GameRunning() && Account() == "player-d"; }));
+
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "no account's game data was taken for another's";
+  EXPECT_EQ(Document()["SdkAccountId"], "player-d");
+  EXPECT_EQ(EntryOf("player-a")["save"].is_string(), true) << "A's progress stays archived";
+  ASSERT_TRUE(SignIn("player-a"));
+  EXPECT_EQ(Progress(), progressA);
 }
 
 TEST_F(AccountArchiveFlowTest, AFifthArchivedAccountPrunesTheOldest) {
