@@ -363,6 +363,7 @@ void LocalSdk::SignInFailed(const std::exception& error) {
 // retry's requests reach its main thread, as both travel through the same queue.
 void LocalSdk::SignInSequence(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn) {
   Services& s = Svc();
+  UploadOwedByOutgoingAccount();
   Progress("session", 30);
   const AccountDirectory::SignIn result = signIn(s.accounts);
   Emit("LoginStateChanged", Json{{"signedIn", true}, {"userId", result.accountId}, {"isNewUser", result.isNewUser}});
@@ -377,6 +378,16 @@ void LocalSdk::SignInSequence(const std::function<AccountDirectory::SignIn(Accou
   if (restoreFailed) s.cloud.Restore(result.accountId);
   DeliverUndelivered(result.accountId);
   if (cloudEnabled && s.cloud.IsDirty(result.accountId)) ScheduleUpload();
+}
+
+// A switch leaves the outgoing account's newest save only in the host's archive, which keeps a few accounts:
+// a save still owed to the cloud goes up first, as a sign-out's does, while the host still holds it as active.
+void LocalSdk::UploadOwedByOutgoingAccount() {
+  Services& s = Svc();
+  const auto outgoing = s.accounts.Current();
+  if (outgoing && Current().config->cloudEnabled && s.cloud.IsDirty(*outgoing)) {
+    s.cloud.Upload(*outgoing, Current().cloudUpload);
+  }
 }
 
 void LocalSdk::AcceptLegalDocuments() {

@@ -137,6 +137,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   // The sign-in sequence; a failure of it is reported as BootstrapBlocked.
   void RunSignIn(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn);
   void SignInSequence(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn);
+  void UploadOwedByOutgoingAccount();
   // Orders and gift results still owed to the account that signed in.
   void DeliverUndelivered(const std::string& accountId);
   void DeliverIfSignedIn(const OrderBook::Order& order);

@@ -104,6 +104,24 @@ TEST_F(CloudSavesTest, LocalProgressIsKeptAndOwedToTheCloud) {
   EXPECT_NE(std::find(states.begin(), states.end(), "kept_local"), states.end());
 }
 
+// The host keeps the saves of the accounts switched away from in an archive of a few accounts; the cloud must
+// already hold a save that was still owed when its account was left.
+TEST_F(CloudSavesTest, ASwitchUploadsTheOwedSaveOfTheAccountItLeaves) {
+  Start(TestConfig({{"cloud", {{"debounceMs", 150}}}}));
+  BootstrapAndWait();
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
+  Settle();
+  provider->SetLocal(Progress);
+  Call("markCloudDirty", {"business_write"});
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("bob"));  // within the debounce: the upload due is alice's
+  Settle();
+  provider->SetLocal(Fresh);  // alice's save dropped from the host's archive
+
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
+  Settle();
+  EXPECT_EQ(provider->Local(), Progress) << "alice's save came back from the cloud";
+}
+
 // The guarded apply refuses when the host wrote in between; the decision is taken again on what it wrote.
 TEST_F(CloudSavesTest, ALocalWriteWithoutProgressDuringARestoreDoesNotKeepTheCloudSaveAway) {
   AliceInTheCloudBobOnAFreshDevice();
