@@ -292,9 +292,8 @@ bool VeltoSdkAccountArchive::PrepareForAccount(const std::string& accountId) {
     VeltoSdkLog::Warn("prepare account skipped: account is empty");
     return false;
   }
-  const bool prepared = Contained("prepare account failed: ", [&] { return PrepareUnchecked(accountId); });
-  if (prepared) preparedAccount = accountId;
-  return prepared;
+  preparedAccount = accountId;
+  return Contained("prepare account failed: ", [&] { return PrepareUnchecked(accountId); });
 }
 
 bool VeltoSdkAccountArchive::PrepareUnchecked(const std::string& accountId) {
@@ -358,6 +357,14 @@ bool VeltoSdkAccountArchive::OnGameDataInitialized() {
 
 void VeltoSdkAccountArchive::ResetSessionState() { preparedAccount.clear(); }
 
+// While a switch is on its way the SDK already names the next account, whose preparation is still to come, and
+// the active save is the one prepared for the last: a save of either is that account's, and one with no owner
+// yet is the prepared account's. The next preparation archives it.
+const std::string& VeltoSdkAccountArchive::AccountOfActiveSave(const std::string& owner, const std::string& signedIn) {
+  if (owner.empty()) return preparedAccount.empty() ? signedIn : preparedAccount;
+  return owner == preparedAccount ? preparedAccount : signedIn;
+}
+
 bool VeltoSdkAccountArchive::ActiveSaveOwnedByAnother(const std::string& accountId) {
   return Contained("active save owner check failed: ", [&] {
     const std::optional<Json> document = ReadActiveRoot("owner check");
@@ -381,9 +388,7 @@ bool VeltoSdkAccountArchive::MergeIntoActive(const std::string& signedIn, bool s
   std::optional<Json> document = ReadActiveRoot("game data initialized");
   if (!document) return false;
   const std::string owner = Owner(*document);
-  // A save still prepared for the account being switched away from gets that account's merge: the next
-  // account's preparation, on its way, archives it.
-  const std::string& accountId = !owner.empty() && owner == preparedAccount ? owner : signedIn;
+  const std::string& accountId = AccountOfActiveSave(owner, signedIn);
   if (!owner.empty() && owner != accountId) {
     VeltoSdkLog::Error("game data owner mismatch: owner=" + VeltoSdkLog::Hash8(owner) +
                        " current=" + VeltoSdkLog::Hash8(accountId));

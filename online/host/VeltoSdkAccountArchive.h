@@ -85,9 +85,9 @@ class VeltoSdkAccountArchive {
   static bool PrepareUnchecked(const std::string& accountId);
   static bool MergeForSignedInAccount(bool stampOwner, const char* failure);
   static bool MergeIntoActive(const std::string& signedIn, bool stampOwner);
+  static const std::string& AccountOfActiveSave(const std::string& owner, const std::string& signedIn);
 
-  // The account of the last successful PrepareForAccount. Between a switch and the next account's
-  // preparation the SDK already names the next account while the active save is still this one's.
+  // The account of the last PrepareForAccount: the one the active save was made to belong to.
   static inline std::string preparedAccount;
 };
 

@@ -274,8 +274,9 @@ void VeltoSdkBootstrap::HandleReady(const Json& payload) {
   } else {
     StartRoutine(RecoverReceiptsWhenLoaded(VeltoSdkBridge::SessionGeneration()));
   }
-  // The game on screen still holds the previous account's board, level and pages.
-  if (switched && gameRunning) {
+  // The game on screen still holds the previous account's board, level and pages; a rebuild still running for
+  // the previous account would load its game over this one's save.
+  if (switched && (gameRunning || accountRebuild != 0)) {
     if (accountRebuild != 0) StopRoutine(accountRebuild);
     accountRebuild = StartRoutine(RebuildForAccountRoutine());
     return;

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "game/core/NewGamesDatas.h"
 #include "sdklib/LocalSdk.h"
+#include "sdklib/SdkWorker.h"
 #include "tests/online/host/HostFlowFixture.h"
 
 namespace Brambly::Sdk {
@@ -38,6 +39,9 @@ class AccountArchiveFlowTest : public testing::DeviceGameFixture {
                 {"balance", document.value("PlayerToken", 0)},
                 {"processed", document.value("SdkProcessedTx", Json::array())}};
   }
+  // Returns A's progress from before the switches.
+  Json OvertakeTheRebuildFor(const std::string& next);
+  void SwitchBackOverTheRebuild();
 };
 
 TEST_F(AccountArchiveFlowTest, EachAccountKeepsItsOwnSaveAndLedgersAcrossSignIns) {
@@ -69,10 +73,10 @@ TEST_F(AccountArchiveFlowTest, EachAccountKeepsItsOwnSaveAndLedgersAcrossSignIns
   EXPECT_EQ(readyCount, 5) << "the first sign-in and four switches, each prepared";
 }
 
-// The next account signs in after the rebuild for the previous switch has loaded its scene, before the game
-// there has initialised: that game starts while the library already names the newer account.
-TEST_F(AccountArchiveFlowTest, ASwitchThatOvertakesTheRebuildOfThePreviousOneMixesNoAccounts) {
-  ASSERT_TRUE(SignIn("player-a"));
+// Player A with progress switches to a new account C; `next` signs in after the rebuild for C has loaded its
+// scene, before the game there has initialised, which then starts while the library already names `next`.
+AccountArchiveFlowTest::Json AccountArchiveFlowTest::OvertakeTheRebuildFor(const std::string& next) {
+  EXPECT_TRUE(SignIn("player-a"));
   PlayAMerge();
   const Json progressA = Progress();
   const auto rebuilds = [this] {
@@ -83,21 +87,51 @@ TEST_F(AccountArchiveFlowTest, ASwitchThatOvertakesTheRebuildOfThePreviousOneMix
   const int rebuildsBefore = rebuilds();
   const int readyBefore = readyCount;
   const std::shared_ptr<velto_local::LocalSdk> library = velto_local::LocalSdk::Active();
-  ASSERT_TRUE(library->SwitchAccount("player-c"));
-  ASSERT_TRUE(PumpUntil([&] { return rebuilds() > rebuildsBefore; }));
+  EXPECT_TRUE(library->SwitchAccount("player-c"));
+  EXPECT_TRUE(PumpUntil([&] { return rebuilds() > rebuildsBefore; }));
   engine::Engine::RunFrames(1);  // the rebuild's scene is loaded at the end of this frame; its game starts in the next
-  ASSERT_TRUE(library->SwitchAccount("player-d"));
+  EXPECT_TRUE(library->SwitchAccount(next));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (library->UserId() != "player-d" && std::chrono::steady_clock::now() < deadline) {
+  while (library->UserId() != next && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ASSERT_TRUE(PumpUntil([&] { return readyCount > readyBefore && GameRunning() && Account() == "player-d"; }));
-
+  // Until the library is idle too: the account's cloud restore and its Ready come after its sign-in.
+  EXPECT_TRUE(PumpUntil([&] {
+    return readyCount > readyBefore && GameRunning() && Account() == next &&
+           velto_local::SdkWorker::Library().WaitIdle(std::chrono::milliseconds(0));
+  }));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "no account's game data was taken for another's";
-  EXPECT_EQ(Document()["SdkAccountId"], "player-d");
+  EXPECT_EQ(Document()["SdkAccountId"], next);
+  return progressA;
+}
+
+TEST_F(AccountArchiveFlowTest, ASwitchThatOvertakesTheRebuildOfThePreviousOneMixesNoAccounts) {
+  const Json progressA = OvertakeTheRebuildFor("player-d");
   EXPECT_EQ(EntryOf("player-a")["save"].is_string(), true) << "A's progress stays archived";
   ASSERT_TRUE(SignIn("player-a"));
   EXPECT_EQ(Progress(), progressA);
+}
+
+void AccountArchiveFlowTest::SwitchBackOverTheRebuild() {
+  const Json progressA = OvertakeTheRebuildFor("player-a");
+  EXPECT_EQ(Progress(), progressA);
+  EXPECT_EQ(NewGamesDatas::GameToken, progressA["balance"].get<int>()) << "the game shows A's own save";
+}
+
+TEST_F(AccountArchiveFlowTest, ASwitchBackThatOvertakesTheRebuildFindsTheAccountsOwnGame) { SwitchBackOverTheRebuild(); }
+
+// The same with cloud saves as shipped: the switch to C uploads A's owed save, and A's sign-in restores it while
+// the rebuild for C runs.
+class AccountArchiveCloudFlowTest : public AccountArchiveFlowTest {
+ protected:
+  void SetUp() override {
+    configPatch = Json{{"cloud", {{"enabled", true}, {"debounceMs", 1500}}}};
+    AccountArchiveFlowTest::SetUp();
+  }
+};
+
+TEST_F(AccountArchiveCloudFlowTest, ASwitchBackThatOvertakesTheRebuildFindsTheAccountsOwnGame) {
+  SwitchBackOverTheRebuild();
 }
 
 TEST_F(AccountArchiveFlowTest, AFifthArchivedAccountPrunesTheOldest) {
