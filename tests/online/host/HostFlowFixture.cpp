@@ -146,7 +146,7 @@ void CloudGameFixture::SetUp() {
   ASSERT_TRUE(StartGame());
 }
 
-bool CloudGameFixture::Settled() {
+bool DeviceGameFixture::Settled() {
   return GameRunning() && velto_local::SdkWorker::Library().WaitIdle(std::chrono::milliseconds(0));
 }
 

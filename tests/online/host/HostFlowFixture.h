@@ -72,6 +72,8 @@ class DeviceGameFixture : public engine::testing::EngineFixture {
   static bool PumpUntil(const std::function<bool()>& done, double seconds = 10);
   // The game has initialised its data after readiness and no boot or rebuild is running.
   static bool GameRunning();
+  // The game runs and the library has nothing left to do: every restore and upload it owed is done.
+  static bool Settled();
   // Signs `account` in through the library (a new BootstrapReady while the game runs) and waits for Ready.
   bool SignIn(const std::string& account);
   // Buys a catalog product through the purchase service and waits until the flow has ended; true when granted.
@@ -98,8 +100,6 @@ class DeviceGameFixture : public engine::testing::EngineFixture {
 class CloudGameFixture : public DeviceGameFixture {
  protected:
   void SetUp() override;
-  // The game runs and the library has nothing left to do: every restore and upload it owed is done.
-  static bool Settled();
 };
 
 // Any of these fixtures with the engine running as inside the editor: no SDK at all.

@@ -11,7 +11,6 @@
 #include "engine/core/Engine.h"
 #include "game/core/NewGamesDatas.h"
 #include "sdklib/LocalSdk.h"
-#include "sdklib/SdkWorker.h"
 #include "tests/online/host/HostFlowFixture.h"
 
 namespace Brambly::Sdk {
@@ -96,10 +95,7 @@ AccountArchiveFlowTest::Json AccountArchiveFlowTest::OvertakeTheRebuildFor(const
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Until the library is idle too: the account's cloud restore and its Ready come after its sign-in.
-  EXPECT_TRUE(PumpUntil([&] {
-    return readyCount > readyBefore && GameRunning() && Account() == next &&
-           velto_local::SdkWorker::Library().WaitIdle(std::chrono::milliseconds(0));
-  }));
+  EXPECT_TRUE(PumpUntil([&] { return readyCount > readyBefore && Settled() && Account() == next; }));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "no account's game data was taken for another's";
   EXPECT_EQ(Document()["SdkAccountId"], next);
   return progressA;
