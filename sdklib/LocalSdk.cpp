@@ -359,8 +359,9 @@ void LocalSdk::SignInFailed(const std::exception& error) {
 }
 
 // Sign-in, cloud restore, BootstrapReady, then orders still owed to the account. A restore that failed before
-// the host knew the account is tried once more after BootstrapReady: the host handles that event before the
-// retry's requests reach its main thread, as both travel through the same queue.
+// the host knew the account is tried once more after BootstrapReady, which says so ("cloudRestoreFollows"): the
+// host handles that event before the retry's requests reach its main thread, as both travel through the same
+// queue, and holds the game's start until the retry has answered.
 void LocalSdk::SignInSequence(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn) {
   Services& s = Svc();
   UploadOwedByOutgoingAccount();
@@ -368,16 +369,29 @@ void LocalSdk::SignInSequence(const std::function<AccountDirectory::SignIn(Accou
   const AccountDirectory::SignIn result = signIn(s.accounts);
   Emit("LoginStateChanged", Json{{"signedIn", true}, {"userId", result.accountId}, {"isNewUser", result.isNewUser}});
   const bool cloudEnabled = Current().config->cloudEnabled;
+  // A sign-out comes on the caller's thread, and the host may drop this instance for a new one (a logout
+  // rebuild), while this sign-in runs: what is left of it would act for an account that has gone (a Ready
+  // naming nobody, a restore into the next account's start).
+  const auto stillSignedIn = [this, &s, &result] { return !IsClosed() && s.accounts.Current() == result.accountId; };
   Progress("cloud", 60);
   const bool restoreFailed = cloudEnabled && s.cloud.Restore(result.accountId) == CloudSaves::RestoreResult::Failed;
-  Progress("ready", 100);
-  Emit("BootstrapReady", Json{{"isNewUser", result.isNewUser}});
+  if (stillSignedIn()) {
+    Progress("ready", 100);
+    Emit("BootstrapReady", Json{{"isNewUser", result.isNewUser}, {"cloudRestoreFollows", restoreFailed}});
+  }
   // A new account goes into the database file itself, so that losing the journal cannot lose it; after the
   // event, so the sync does not hold the start up.
   if (result.isNewUser) s.db.Checkpoint();
-  if (restoreFailed) s.cloud.Restore(result.accountId);
+  // Only this worker signs accounts in and a close is for good, so once gone the account stays gone.
+  if (restoreFailed && stillSignedIn()) s.cloud.Restore(result.accountId);
+  if (!stillSignedIn()) return SignInOvertaken();
   DeliverUndelivered(result.accountId);
   if (cloudEnabled && s.cloud.IsDirty(result.accountId)) ScheduleUpload();
+}
+
+void LocalSdk::SignInOvertaken() {
+  engine::Log::Info("[VeltoSDK local] the sign-in that was running was ended by a sign-out or a restart of the "
+                    "library; its remaining steps are dropped");
 }
 
 // A switch leaves the outgoing account's newest save only in the host's archive, which keeps a few accounts:
@@ -693,6 +707,8 @@ void LocalSdk::Close() {
     closed = true;
     SdkWorker::Library().Drop(this);
   }
+  // The host has moved on to a new instance: a task still running here must not speak to it.
+  events.Release();
   std::lock_guard lock(activeMutex);
   if (activeInstance.lock().get() == this) activeInstance.reset();
 }

@@ -134,6 +134,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   // nullopt: a new guest.
   void SignInChosen(const std::optional<std::string>& accountId);
   void SignInFailed(const std::exception& error);
+  void SignInOvertaken();
   // The sign-in sequence; a failure of it is reported as BootstrapBlocked.
   void RunSignIn(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn);
   void SignInSequence(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn);

@@ -252,7 +252,14 @@ bool VeltoSdkAccountArchive::ArchiveFacts(const std::string& accountId, bool wit
   return Contained("archive facts failed: ", [&] {
     const std::optional<Json> document = ReadActiveRoot("archive facts");
     if (!document) return false;
-    const std::string account = accountId.empty() ? Owner(*document) : accountId;
+    // The save and its ledgers are its owner's: a sign-out of an account whose Ready the host never saw (a
+    // switch overtaken by the logout) must not file the previous account's save under the new one.
+    const std::string owner = Owner(*document);
+    const std::string account = owner.empty() ? accountId : owner;
+    if (account != accountId && !accountId.empty()) {
+      VeltoSdkLog::Warn("archive facts filed under the save's owner: " + VeltoSdkLog::Hash8(owner) +
+                        " signed out=" + VeltoSdkLog::Hash8(accountId));
+    }
     if (account.empty()) {
       VeltoSdkLog::Warn("archive facts skipped: account is empty");
       return false;

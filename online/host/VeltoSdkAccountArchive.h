@@ -27,8 +27,8 @@ class VeltoSdkAccountArchive {
 
   // Moves the account's ledgers into its entry; the logout calls it before the save is cleared. With `withSave`
   // (the cloud does not hold the save) the save goes there too when it holds real progress, so the account
-  // gets it back when it is prepared again. An empty id means the active save's owner. True when the archive
-  // was written.
+  // gets it back when it is prepared again. Filed under the active save's owner; `accountId` only names a save
+  // that has none. True when the archive was written.
   static bool ArchiveFacts(const std::string& accountId, bool withSave = false);
   // Makes the active save belong to `accountId`: a foreign save is archived and cleared, this account's
   // archived save is restored when the active one holds nothing, its archived ledgers are merged back in.

@@ -52,6 +52,12 @@ std::string Seconds(float value) {
   return text.str();
 }
 
+// The last report of a cloud restore; "restoring" and the upload states are not.
+bool IsRestoreOutcome(const std::string& state) {
+  return state == "restored" || state == "kept_local" || state == "local_changed" || state == "restore_failed" ||
+         state == "no_remote_snapshot";
+}
+
 std::string AttemptSuffix(std::int32_t generation) { return " (attempt " + std::to_string(generation) + ")"; }
 
 // Aborts a read that is still running when its reader ends early (a retry stops the routine mid-read), so the
@@ -214,7 +220,13 @@ void VeltoSdkBootstrap::OnSdkEvent(const std::string& eventName, const std::stri
       lastInitErrorCode = Save::GetString(payload, "errorCode", "CONFIG_INVALID");
     }
   } else if (eventName == "BootstrapReady") {
-    HandleReady(payload);
+    // A sign-in the library started before this boot attempt (a switch asked just before a sign-out) may end
+    // while the attempt or the logout rebuild runs; the attempt's own sign-in answers once it has handed over.
+    if (booting && !rebuilding) {
+      VeltoSdkLog::Warn("bootstrap ready ignored: it answers a sign-in from before this boot attempt");
+    } else {
+      HandleReady(payload);
+    }
   } else if (eventName == "BootstrapBlocked") {
     HandleBlocked(payload);
   } else if (eventName == "BootstrapExitRequested") {
@@ -223,8 +235,9 @@ void VeltoSdkBootstrap::OnSdkEvent(const std::string& eventName, const std::stri
     VeltoSdkLog::Verbose("bootstrap progress: stage=" + Save::GetString(payload, "stage", "?") +
                          " progress=" + std::to_string(Save::GetLong(payload, "progress", -1)));
   } else if (eventName == "CloudSyncStateChanged") {
-    VeltoSdkLog::Verbose("cloud sync state=" + Save::GetString(payload, "state", "?") +
-                         " error=" + Save::GetString(payload, "errorCode", ""));
+    const std::string state = Save::GetString(payload, "state", "?");
+    VeltoSdkLog::Verbose("cloud sync state=" + state + " error=" + Save::GetString(payload, "errorCode", ""));
+    if (IsRestoreOutcome(state)) cloudRestoreDue = false;
   } else if (eventName == "SdkLog" || eventName == "TermsAccepted" || eventName == "PaymentUiStateChanged" ||
              eventName == "TermsRequired" || eventName == "LoginStateChanged") {
     VeltoSdkLog::Verbose("sdk event: " + eventName);
@@ -253,6 +266,11 @@ void VeltoSdkBootstrap::HandleReady(const Json& payload) {
   if (switched) VeltoSdkPurchaseService::ResetSessionState();
   readyAccountId = account;
   const bool gameRunning = Save::IsGameManagerReady();
+  // The library's restore refuses a save owned by another account; the preparation archives that save, so the
+  // retry announced with this Ready can land before the game starts. A save refused for another reason (a
+  // damaged one) is only mended by the game's own start, which the retry then finds.
+  const bool restoreAwaitsPreparation = Save::GetBool(payload, "cloudRestoreFollows", false) && !account.empty() &&
+                                        VeltoSdkAccountArchive::ActiveSaveOwnedByAnother(account);
   bool prepared = VeltoSdkAccountArchive::PrepareForAccount(account);
   // An account that signs in while the game runs finds the data store reset to defaults; stamping it now
   // keeps the next account's writes from landing in a document nobody owns.
@@ -275,13 +293,19 @@ void VeltoSdkBootstrap::HandleReady(const Json& payload) {
     StartRoutine(RecoverReceiptsWhenLoaded(VeltoSdkBridge::SessionGeneration()));
   }
   // The game on screen still holds the previous account's board, level and pages; a rebuild still running for
-  // the previous account would load its game over this one's save.
-  if (switched && (gameRunning || accountRebuild != 0)) {
-    if (accountRebuild != 0) StopRoutine(accountRebuild);
-    accountRebuild = StartRoutine(RebuildForAccountRoutine());
-    return;
-  }
-  RaiseReady();
+  // an earlier Ready would load its game over this one's save. The game starts only once the awaited cloud
+  // restore has answered: started earlier, it would seed a new player over which the restore then lands, and
+  // the account would be seen on a fresh game meanwhile.
+  StartGameWhenReady(rebuilding || (switched && gameRunning), restoreAwaitsPreparation);
+}
+
+void VeltoSdkBootstrap::StartGameWhenReady(bool rebuild, bool awaitRestore) {
+  if (readyFinish != 0) StopRoutine(readyFinish);
+  readyFinish = 0;
+  rebuilding = rebuild;
+  cloudRestoreDue = awaitRestore;
+  if (!rebuild && !awaitRestore) return RaiseReady();
+  readyFinish = StartRoutine(FinishReadyRoutine(rebuild));
 }
 
 void VeltoSdkBootstrap::RaiseReady() {
@@ -294,16 +318,31 @@ void VeltoSdkBootstrap::RaiseReady() {
   }
 }
 
-engine::Routine VeltoSdkBootstrap::RebuildForAccountRoutine() {
-  VeltoSdkLog::Info("rebuilding the game for the signed-in account");
-  booting = true;
-  SuspendGame();
-  ReleaseGame();
-  co_await engine::NextFrame{};
-  co_await ReloadFirstScene();
-  booting = false;
-  accountRebuild = 0;
+engine::Routine VeltoSdkBootstrap::FinishReadyRoutine(bool rebuild) {
+  if (rebuild) {
+    VeltoSdkLog::Info("rebuilding the game for the signed-in account");
+    booting = true;
+    SuspendGame();
+    ReleaseGame();
+    co_await engine::NextFrame{};
+  }
+  co_await AwaitCloudRestore();
+  if (rebuild) {
+    co_await ReloadFirstScene();
+    booting = false;
+  }
+  rebuilding = false;
+  readyFinish = 0;
   RaiseReady();
+}
+
+engine::Routine VeltoSdkBootstrap::AwaitCloudRestore() {
+  const engine::WorkDeadline deadline(CloudRestoreWaitSeconds);
+  while (cloudRestoreDue && !deadline.Passed()) co_await engine::NextFrame{};
+  if (!cloudRestoreDue) co_return;
+  cloudRestoreDue = false;
+  VeltoSdkLog::Warn("cloud restore still unanswered after " + Seconds(CloudRestoreWaitSeconds) +
+                    "s; the game starts on the local save");
 }
 
 engine::Routine VeltoSdkBootstrap::ReloadFirstScene() {
@@ -366,6 +405,9 @@ void VeltoSdkBootstrap::SuspendGame() {
 void VeltoSdkBootstrap::RebuildAfterLogout() {
   VeltoSdkBootstrap& host = EnsureInstance();
   host.StopAllRoutines();
+  host.readyFinish = 0;
+  host.rebuilding = false;
+  host.cloudRestoreDue = false;
   host.booting = true;
   host.readyAccountId.clear();
   VeltoSdkAccountArchive::ResetSessionState();

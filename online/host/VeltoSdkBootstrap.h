@@ -27,6 +27,7 @@ class VeltoSdkBootstrap : public engine::Component {
  public:
   static constexpr float ConfigLoadTimeoutSeconds = 30;  // real seconds
   static constexpr float ReceiptRecoveryWaitSeconds = 10;  // real seconds
+  static constexpr float CloudRestoreWaitSeconds = 10;     // real seconds
   static constexpr const char* ObjectName = "VeltoSdkHost";
   static constexpr const char* ConfigRelativePath = "config/vtsdk_direct_config.json";
 
@@ -82,8 +83,13 @@ class VeltoSdkBootstrap : public engine::Component {
   static void ReleaseGame();
   // Every root of the active scene deactivated, tweens killed uncompleted, timers cleared.
   static void SuspendGame();
-  // A live switch rebuilds the game in place around the new account's save, then raises Ready.
-  engine::Routine RebuildForAccountRoutine();
+  // Raises Ready now, or through FinishReadyRoutine, which replaces the one an earlier Ready started.
+  void StartGameWhenReady(bool rebuild, bool awaitRestore);
+  // Raises Ready once the game may start: after a live switch has rebuilt the game in place around the new
+  // account's save (`rebuild`), and after the cloud restore still owed to the account has answered.
+  engine::Routine FinishReadyRoutine(bool rebuild);
+  // Until a restore outcome arrives (CloudSyncStateChanged), at most CloudRestoreWaitSeconds.
+  engine::Routine AwaitCloudRestore();
   static engine::Routine ReloadFirstScene();
   void RaiseReady();
 
@@ -96,7 +102,9 @@ class VeltoSdkBootstrap : public engine::Component {
   bool subscribing = false;          // a boot attempt is between its start and its end
   bool booting = false;
   bool registered = false;           // this object is the registered instance
-  engine::RoutineId accountRebuild = 0;  // the running live-switch rebuild, 0 when none
+  engine::RoutineId readyFinish = 0;  // the running FinishReadyRoutine, 0 when none
+  bool rebuilding = false;            // that routine rebuilds the game for a live switch
+  bool cloudRestoreDue = false;       // the game waits for the cloud restore the last BootstrapReady announced
   std::uint64_t sdkEventToken = 0;
   std::uint64_t currencyToken = 0;
 };

@@ -445,7 +445,10 @@ void VeltoSdkWallet::ApplySnapshot(const std::string& dataJson) {
   std::optional<Json> root = Save::ParseObject(dataJson);
   if (!root) throw FormatException("snapshot apply: payload is not a JSON object");
   ValidateSnapshotRoot(*root, "snapshot apply");
-  CheckOwner(*root, "snapshot apply: payload belongs to another account");
+  // A restore still running when its account signed out would otherwise land in the next account's start.
+  if (CheckOwner(*root, "snapshot apply: payload belongs to another account").empty()) {
+    throw InvalidOperationException("snapshot apply: nobody is signed in");
+  }
   (*root)[KeySchemaVersion] = SchemaVersion;
   const std::string text = Save::Serialize(*root);
   if (!Write(std::move(*root))) throw InvalidOperationException("snapshot apply: save data write failed");

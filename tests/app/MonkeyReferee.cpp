@@ -95,6 +95,7 @@ MonkeyReferee::MonkeyReferee(const Observation& first) {
   }
   account.progress = Progress(first.save);
   lastSave = first.save;
+  gameWasUp = first.state.value("state", "None") != "None";
   keptAside = first.keptAside;
 }
 
@@ -135,7 +136,7 @@ std::optional<std::string> MonkeyReferee::Check(const std::string& action, const
   if (Owner(after) != lastOwner) {
     lastOwner = Owner(after);
     resumeExpected.reset();  // another account's game, or none
-  } else if (IsRestart(action)) {
+  } else if (IsRestart(action) && gameWasUp) {
     const auto before = StoredRound(lastSave);
     const auto now = StoredRound(after.save);
     if (before != now) {
@@ -147,6 +148,7 @@ std::optional<std::string> MonkeyReferee::Check(const std::string& action, const
     resumeExpected.reset();  // the round goes on from here: the next rest is no longer the resumed one
   }
   lastSave = after.save;
+  gameWasUp = after.state.value("state", "None") != "None";
   if (!after.save.is_object() || !after.save.contains("PlayerToken")) return std::nullopt;
   Account& account = AccountOf(after);
   int spent = 0;

@@ -66,6 +66,9 @@ class MonkeyReferee {
   std::optional<Round> resumeExpected;  // the round stored when the app was last restarted
   std::string lastOwner;
   Json lastSave;  // the stored document at the previous observation
+  // The game had started for its account at the previous observation. Before that (a boot, a sign-in or the
+  // rebuild for one still running) the account's cloud restore may yet land, across a restart too.
+  bool gameWasUp = false;
   std::map<std::string, std::uintmax_t> keptAside;
 };
 

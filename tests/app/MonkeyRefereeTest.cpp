@@ -138,6 +138,10 @@ const std::vector<Case> Cases = {
     {"the stored game changed by a restart",
      {{"kill", [](Observation& s) { s.save["GameScore"] = 0; s.state["score"] = 0; }}},
      "the restart changed the stored game"},
+    {"a cloud restore landing across a restart made before the account's game had started",
+     {{"sdk account a", [](Observation& s) { s.state["state"] = "None"; s.save.erase("HaveGame"); }},
+      {"restart", [](Observation& s) { s.state["state"] = "Start"; }}},
+     nullptr},
     {"a game resumed otherwise than stored",
      {{"restart", [](Observation& s) { s.state["state"] = "Start"; }},
       {"click NewvsUIsGamesStarts:Anchors_Down/Button_Start", [](Observation& s) {

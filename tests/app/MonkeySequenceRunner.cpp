@@ -87,9 +87,10 @@ std::optional<std::string> MonkeySequenceRunner::Launch() {
   return std::nullopt;
 }
 
-std::optional<std::string> MonkeySequenceRunner::Send(const std::string& command) {
+std::optional<std::string> MonkeySequenceRunner::Send(const std::string& command, bool* accepted) {
   const Json reply = session->Send(command);
   if (!Answered(reply)) return "the app stopped answering " + command + ": " + reply.value("error", "");
+  if (accepted) *accepted = reply.value("ok", false);
   return std::nullopt;
 }
 
@@ -156,8 +157,11 @@ std::optional<std::string> MonkeySequenceRunner::Settle(MonkeyReferee& referee) 
 
 std::optional<std::string> MonkeySequenceRunner::SignInAgain(MonkeyReferee& referee, const std::string& account) {
   const std::string command = "sdk account " + account;
-  if (auto broken = Send(command)) return broken;
+  bool asked = false;  // refused while a logout rebuild replaces the library, so asked again until taken
   for (int i = 0; i < SettleTries; ++i) {
+    if (!asked) {
+      if (auto broken = Send(command, &asked)) return broken;
+    }
     if (auto broken = Send(SettleStep)) return broken;
     const auto seen = Observe();
     if (!seen) return "the app stopped answering after " + command;

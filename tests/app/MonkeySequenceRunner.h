@@ -40,7 +40,8 @@ class MonkeySequenceRunner {
   Outcome Run(std::uint64_t seed, const NextAction& next);
   std::optional<std::string> Launch();
   std::optional<std::string> Perform(const std::string& action);
-  std::optional<std::string> Send(const std::string& command);
+  // `accepted` (when given) tells whether the app took the command or refused it.
+  std::optional<std::string> Send(const std::string& command, bool* accepted = nullptr);
   std::optional<MonkeyReferee::Observation> Observe();
   std::optional<std::string> Settle(MonkeyReferee& referee);
   std::optional<std::string> SettleAccount(MonkeyReferee& referee);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 #include "sdklib/SdkControls.h"
@@ -31,6 +32,7 @@ class CloudSavesTest : public SdkLibraryTest {
     provider->SetLocal(Fresh);
     listener->Clear();
   }
+  void OvertakeAlicesSignIn(const std::function<void()>& overtake);
   std::vector<std::string> States() {
     std::vector<std::string> states;
     for (const auto& payload : listener->Payloads("CloudSyncStateChanged")) states.push_back(payload["state"]);
@@ -178,7 +180,29 @@ TEST_F(CloudSavesTest, RestoreThatFailsBeforeReadyIsRetriedOnceAfterIt) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"CloudSyncStateChanged", "CloudSyncStateChanged", "BootstrapReady",
                                              "CloudSyncStateChanged", "CloudSyncStateChanged"}));
+  EXPECT_EQ(listener->Payloads("BootstrapReady").front()["cloudRestoreFollows"], true) << "the host waits for it";
   EXPECT_EQ(provider->Local(), Progress);
+}
+
+// The host signs out, or drops the library instance for a new one (a logout rebuild), on its own thread while
+// the library's sign-in of the account still runs: the sign-in ends without a Ready and without a retry.
+void CloudSavesTest::OvertakeAlicesSignIn(const std::function<void()>& overtake) {
+  AliceInTheCloudBobOnAFreshDevice();
+  provider->AfterNextBuild(overtake);
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
+  Settle();
+  EXPECT_TRUE(listener->Payloads("BootstrapReady").empty()) << "a Ready would name nobody";
+  EXPECT_EQ(provider->TryApplies().size(), 1u) << "no retry follows";
+}
+
+TEST_F(CloudSavesTest, ASignOutDuringTheSignInsRestoreEndsTheSignIn) {
+  OvertakeAlicesSignIn([this] { EXPECT_TRUE(bridge->Sdk()->SignOut()); });
+  EXPECT_EQ(bridge->Sdk()->UserId(), "");
+}
+
+TEST_F(CloudSavesTest, AnInstanceClosedDuringTheSignInsRestoreSaysNothingMore) {
+  OvertakeAlicesSignIn([this] { bridge->Sdk()->Close(); });
+  EXPECT_EQ(States(), std::vector<std::string>{"restoring"}) << "not even the restore's outcome";
 }
 
 TEST_F(CloudSavesTest, UploadFailureKeepsTheUploadOwed) {

@@ -231,6 +231,11 @@ TEST_F(AccountArchiveTest, ArchivingFactsWithTheSaveKeepsOnlyASaveWithProgressAn
   ASSERT_TRUE(SignIn("A"));
   EXPECT_EQ(StoredJson(), ProgressSave("A", "tx-a"));
   EXPECT_FALSE(EntryOf("A").contains("save"));
+
+  // B signed in (a switch) and out again before the host prepared it: the active save is still A's.
+  EXPECT_TRUE(Archive::ArchiveFacts("B", true));
+  EXPECT_TRUE(EntryOf("B").is_null()) << "A's save is not filed as B's";
+  EXPECT_EQ(Json::parse(EntryOf("A")["save"].get<std::string>()), ProgressSave("A", "tx-a"));
 }
 
 TEST_F(AccountArchiveTest, BadInputIsRefusedWithAReasonAndNothingIsLost) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -297,6 +298,96 @@ TEST_F(BootstrapTest, EachReadyPreparesTheAccountAgainAndRaisesReady) {
   Deliver("BootstrapReady");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "account preparation incomplete; continuing with current save"));
   EXPECT_EQ(readies, 3);
+}
+
+// The library's restore refused the previous account's save, which this Ready's preparation archives: the game
+// must not start (and seed a new player) under the retry that is still to land.
+TEST_F(BootstrapTest, AReadyThatAnnouncesACloudRestoreRaisesReadyOnceTheRestoreHasAnswered) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> states;  // CloudSyncStateChanged delivered after the Ready, in order
+    bool waitOutTheWallClock;
+    int expectedReadies;
+  };
+  const Case cases[] = {
+      {"restored", {"restoring", "uploaded", "restored"}, false, 1},
+      {"kept the local save", {"kept_local"}, false, 1},
+      {"failed again", {"restore_failed"}, false, 1},
+      {"only upload reports", {"restoring", "uploading", "uploaded", "up_to_date"}, false, 0},
+      {"never answered", {}, true, 1},
+  };
+  int readies = 0;
+  Host::Ready.Subscribe([&readies] { ++readies; });
+  BootToHandOver();
+  sdk->userId = "account-a";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store(R"({"SdkAccountId":"account-b","PlayerScore":50,"schemaVersion":1})");
+    readies = 0;
+    Deliver("BootstrapReady", Json{{"isNewUser", false}, {"cloudRestoreFollows", true}});
+    RunFrames(600);
+    EXPECT_EQ(readies, 0) << "ten seconds of fast frames alone do not end the wait";
+    EXPECT_TRUE(VeltoSdkBridge::IsReady()) << "the services go online at once";
+    for (const char* state : c.states) Deliver("CloudSyncStateChanged", Json{{"state", state}, {"errorCode", ""}});
+    if (c.waitOutTheWallClock) engine::Time::SkipWall(Host::CloudRestoreWaitSeconds + 1);
+    RunFrames(2);
+    EXPECT_EQ(readies, c.expectedReadies);
+    EXPECT_EQ(log.Contains(LogLevel::Warning, "cloud restore still unanswered after 10s"), c.waitOutTheWallClock);
+    // Ends a wait left open, so the next case starts from a raised Ready.
+    Deliver("CloudSyncStateChanged", Json{{"state", "restored"}});
+    RunFrames(2);
+    log.Clear();
+  }
+  readies = 0;
+  Deliver("BootstrapReady", Json{{"isNewUser", false}});
+  EXPECT_EQ(readies, 1) << "without a restore to come, Ready is raised at once";
+  readies = 0;
+  Store(R"({"SdkAccountId":"account-a","PlayerScore":50,"schemaVersion":1})");
+  Deliver("BootstrapReady", Json{{"isNewUser", false}, {"cloudRestoreFollows", true}});
+  EXPECT_EQ(readies, 1) << "a restore refused for the account's own save waits for the game's start to mend it";
+}
+
+TEST_F(BootstrapTest, AReadyThatArrivesDuringTheWaitForARestoreReplacesItAndRaisesReadyOnce) {
+  int readies = 0;
+  Host::Ready.Subscribe([&readies] { ++readies; });
+  BootToHandOver();
+  Store(R"({"SdkAccountId":"account-c","PlayerScore":50,"schemaVersion":1})");
+  sdk->userId = "account-a";
+  Deliver("BootstrapReady", Json{{"cloudRestoreFollows", true}});
+  RunFrames(5);
+  Store(R"({"SdkAccountId":"account-a","PlayerScore":50,"schemaVersion":1})");
+  sdk->userId = "account-b";
+  Deliver("BootstrapReady", Json{{"cloudRestoreFollows", true}});
+  RunFrames(5);
+  EXPECT_EQ(readies, 0);
+  Deliver("CloudSyncStateChanged", Json{{"state", "restored"}});
+  RunFrames(5);
+  EXPECT_EQ(readies, 1) << "the first Ready's wait went with it";
+  engine::Time::SkipWall(Host::CloudRestoreWaitSeconds + 1);
+  RunFrames(5);
+  EXPECT_EQ(readies, 1);
+}
+
+// A switch asked just before a sign-out ends in the library while the next boot attempt still reads its
+// configuration: that Ready names no attempt of this session, and the attempt's own sign-in answers later.
+TEST_F(BootstrapTest, AReadyBeforeTheAttemptHandsSignInOverIsIgnored) {
+  int readies = 0;
+  Host::Ready.Subscribe([&readies] { ++readies; });
+  MakeConfigRead = [] { return testing::UnfinishedRead(); };
+  CreateHost();
+  RunFrames(1);
+  sdk->userId = "account-c";
+  Deliver("BootstrapReady", Json{{"isNewUser", true}});
+  EXPECT_EQ(readies, 0);
+  EXPECT_FALSE(VeltoSdkBridge::IsReady());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "bootstrap ready ignored"));
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "account preparation incomplete"));
+
+  lastConfigRead->Complete(R"({"configVersion":1})");
+  ASSERT_TRUE(FinishBoot());
+  Deliver("BootstrapReady", Json{{"isNewUser", false}});
+  EXPECT_EQ(readies, 1);
+  EXPECT_TRUE(VeltoSdkBridge::IsReady());
 }
 
 TEST_F(BootstrapTest, ASignInThatCannotArchiveThePreviousSaveWaitsForRetryWithTheSaveUntouched) {

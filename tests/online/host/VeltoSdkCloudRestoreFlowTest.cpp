@@ -60,7 +60,16 @@ TEST_F(CloudRestoreFlowTest, SigningBackInAfterASignOutRestoresTheCloudSaveAndKe
   Logout::RequestLogout();  // the restart is refused: the game is rebuilt in place and a guest comes in
   ASSERT_TRUE(PumpUntil([] { return Settled() && !Logout::IsBusy(); }));
   ASSERT_NE(Account(), "player-a");
-  ASSERT_TRUE(SignInSettled("player-a"));
+  // The guest's save is still the active one when A's restore is first tried; the retry after A's Ready lands
+  // before A's game starts, so no frame shows A on a new player's save.
+  int framesOnAFreshSave = 0;
+  ASSERT_TRUE(velto_local::LocalSdk::Active()->SwitchAccount("player-a"));
+  ASSERT_TRUE(PumpUntil([&framesOnAFreshSave] {
+    const bool aPlays = GameRunning() && Document().value("SdkAccountId", "") == "player-a";
+    framesOnAFreshSave += aPlays && (Balance() != 300 || NewGamesDatas::GameToken != 300);
+    return aPlays && Settled();
+  }));
+  EXPECT_EQ(framesOnAFreshSave, 0);
 
   ExpectBack(cloudA);
   EXPECT_EQ(Document()["SdkProcessedTx"], processedA) << "the grant stays recorded";

@@ -82,6 +82,10 @@ TEST_F(SnapshotTest, ApplyRefusesAnotherAccountsSnapshotAndWritesNothing) {
             "snapshot apply: payload is not a JSON object");
   EXPECT_EQ(MessageOf<VeltoSDK::FormatException>([] { Wallet::ApplySnapshot(R"({"SdkProcessedTx":[3]})"); }),
             "snapshot apply: SdkProcessedTx contains a non-string entry");
+  sdk->userId = "";  // A signed out while its restore ran
+  EXPECT_EQ(MessageOf<VeltoSDK::InvalidOperationException>(
+                [] { Wallet::ApplySnapshot(R"({"SdkAccountId":"A","PlayerToken":900})"); }),
+            "snapshot apply: nobody is signed in");
   EXPECT_EQ(Stored(), local);
   EXPECT_EQ(walletChanged, 0);
 }
