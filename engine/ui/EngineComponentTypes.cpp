@@ -38,6 +38,7 @@ void ReadImage(Image& image, const Json& f, TemplateContext& ctx) {
   });
   C::Field(f, "imageType", [&](const Json& v) { image.SetType(C::ReadEnum<ImageType>(v, {"Simple", "Sliced", "Filled"})); });
   C::Field(f, "preserveAspect", [&](const Json& v) { image.SetPreserveAspect(C::ReadBool(v)); });
+  C::Field(f, "cropAspect", [&](const Json& v) { image.SetCropAspect(C::ReadBool(v)); });
   C::Field(f, "fillCenter", [&](const Json& v) { image.SetFillCenter(C::ReadBool(v)); });
   C::Field(f, "fillMethod", [&](const Json& v) { image.SetFillMethod(C::ReadEnum<FillMethod>(v, {"Horizontal", "Vertical"})); });
   C::Field(f, "fillOrigin", [&](const Json& v) { image.SetFillOrigin(C::ReadInt(v)); });

@@ -40,7 +40,9 @@ std::vector<ImageQuad> Image::Quads() const {
           preserveAspect && spriteSize.y > 0 ? ImageGeometry::FitAspect(local, spriteSize.x / spriteSize.y) : local;
       return ImageGeometry::Filled(fitted, fillMethod, fillOrigin, fillAmount);
     }
-    case ImageType::Simple: break;
+    case ImageType::Simple:
+      if (cropAspect && sprite) return ImageGeometry::Cropped(local, spriteSize);
+      break;
   }
   return ImageGeometry::Simple(local, spriteSize, preserveAspect && sprite);
 }

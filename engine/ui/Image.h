@@ -18,6 +18,10 @@ class Image : public Graphic {
   void SetType(ImageType value) { type = value; }
   bool PreserveAspect() const { return preserveAspect; }
   void SetPreserveAspect(bool value) { preserveAspect = value; }
+  // A simple image that keeps its sprite's shape by showing only the sprite's centred part of the rectangle's
+  // shape: a background is cut at the screen's edges instead of stretched.
+  bool CropAspect() const { return cropAspect; }
+  void SetCropAspect(bool value) { cropAspect = value; }
   bool FillCenter() const { return fillCenter; }
   void SetFillCenter(bool value) { fillCenter = value; }
   FillMethod GetFillMethod() const { return fillMethod; }
@@ -44,6 +48,7 @@ class Image : public Graphic {
   std::shared_ptr<Sprite> sprite;
   ImageType type = ImageType::Simple;
   bool preserveAspect = false;
+  bool cropAspect = false;
   bool fillCenter = true;
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;

@@ -37,6 +37,17 @@ std::vector<ImageQuad> ImageGeometry::Simple(const Rect& rect, Vec2 spriteSize, 
   return {{r, {0, 0}, {1, 1}}};
 }
 
+std::vector<ImageQuad> ImageGeometry::Cropped(const Rect& rect, Vec2 spriteSize) {
+  if (rect.width <= 0 || rect.height <= 0 || spriteSize.x <= 0 || spriteSize.y <= 0) {
+    return Simple(rect, spriteSize, false);
+  }
+  // The part kept, as a share of the sprite along each axis: one of them is whole.
+  const float shapes = (rect.width / rect.height) / (spriteSize.x / spriteSize.y);
+  const Vec2 kept = shapes > 1 ? Vec2{1, 1 / shapes} : Vec2{shapes, 1};
+  const Vec2 min{(1 - kept.x) / 2, (1 - kept.y) / 2};
+  return {{rect, min, min + kept}};
+}
+
 std::vector<ImageQuad> ImageGeometry::Sliced(const Rect& rect, Vec2 spriteSize, const SpriteBorder& border,
                                              float pixelsPerUnit, bool fillCenter) {
   if (spriteSize.x <= 0 || spriteSize.y <= 0) return {};

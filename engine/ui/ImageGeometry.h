@@ -21,6 +21,8 @@ class ImageGeometry {
  public:
   // The whole sprite over the rect; with preserveAspect shrunk to the sprite's aspect around the pivot.
   static std::vector<ImageQuad> Simple(const Rect& rect, Vec2 spriteSize, bool preserveAspect);
+  // The rect showing the sprite's centred part of the rect's aspect, so the sprite keeps its shape.
+  static std::vector<ImageQuad> Cropped(const Rect& rect, Vec2 spriteSize);
   // Nine-slice: corners keep their size (border pixels / unitsToPixels), edges stretch along one axis and
   // the centre along both; borders that do not fit are scaled down together. Empty cells are left out.
   static std::vector<ImageQuad> Sliced(const Rect& rect, Vec2 spriteSize, const SpriteBorder& border,

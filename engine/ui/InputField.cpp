@@ -63,7 +63,10 @@ void InputField::SetCharacterLimit(int limit) {
 int InputField::CaretPosition() const { return TextLayout::Utf16Length(text); }
 
 void InputField::ShowText() {
-  if (Text* label = textComponent.Get()) label->SetText(text);
+  if (Text* label = textComponent.Get()) {
+    label->SetText(text);
+    ScrollToEnd(*label);
+  }
   if (Graphic* hint = placeholder.Get()) hint->gameObject().SetActive(text.empty());
   caretStart = Time::UnscaledTime();
 }
@@ -119,6 +122,24 @@ void InputField::OnDisable() {
   DeactivateInputField();
 }
 
+float InputField::ScrollToEnd(Text& label) {
+  RectTransform* rect = label.rectTransform();
+  if (!rect) return 0;
+  const float width = rect->GetRect().width;
+  const float line = label.PreferredWidth();
+  const int column = static_cast<int>(label.Alignment()) % 3;
+  const float lineStart = column == 0 ? 0 : column == 1 ? (width - line) / 2 : width - line;
+  const float caretX = lineStart + line;
+  const float wanted = std::min(0.0f, width - CaretWidth - caretX);
+  if (wanted != scroll) {
+    Vec2 position = rect->AnchoredPosition();
+    position.x += wanted - scroll;
+    rect->SetAnchoredPosition(position);
+    scroll = wanted;
+  }
+  return caretX;
+}
+
 void InputField::PlaceCaret() {
   Text* label = textComponent.Get();
   if (!label || !label->rectTransform()) return;
@@ -130,10 +151,7 @@ void InputField::PlaceCaret() {
     caret = image;
   }
   RectTransform* rect = image->rectTransform();
-  const float width = label->rectTransform()->GetRect().width;
-  const float used = std::min(label->PreferredWidth(), width);
-  const int column = static_cast<int>(label->Alignment()) % 3;
-  const float x = column == 0 ? used : column == 1 ? (width + used) / 2 : width;
+  const float x = ScrollToEnd(*label);
   rect->SetAnchors({0, 0.5f}, {0, 0.5f});
   rect->SetPivot({0, 0.5f});
   rect->SetSizeDelta({CaretWidth, label->LineHeight()});
@@ -145,7 +163,11 @@ void InputField::PlaceCaret() {
 
 void InputField::LateUpdate() {
   Selectable::LateUpdate();
-  if (focused) PlaceCaret();
+  if (focused) {
+    PlaceCaret();
+  } else if (Text* label = textComponent.Get()) {
+    ScrollToEnd(*label);  // the rectangle may have changed with the screen
+  }
 }
 
 }  // namespace engine

@@ -14,6 +14,8 @@ class Text;
 // A one-line text entry. Selecting it (a press on it, or ActivateInputField) activates typing: SDL text
 // input goes to it, Backspace deletes the last character, Return/Escape end the editing. The text shows
 // in its text component, the placeholder while empty, and a blinking caret after the text while active.
+// A text wider than its component's rectangle slides left so that its end, where the caret is, stays in
+// view; a RectMask2D on the text's parent clips what slides out (templates give the field a text area).
 // The character limit (0: none) counts UTF-16 code units; longer input is cut at a whole character.
 class InputField : public Selectable, public IPointerClickHandler, public ITextInputHandler {
  public:
@@ -49,6 +51,8 @@ class InputField : public Selectable, public IPointerClickHandler, public ITextI
  private:
   std::string Limited(std::string value) const;
   void ShowText();
+  // Slides the text so its end stays inside its rectangle; returns the caret's x in the text's rectangle.
+  float ScrollToEnd(Text& label);
   void PlaceCaret();
 
   std::string text;
@@ -57,6 +61,7 @@ class InputField : public Selectable, public IPointerClickHandler, public ITextI
   Handle<Graphic> placeholder;
   Handle<Image> caret;  // made on first activation, under the text component
   bool focused = false;
+  float scroll = 0;       // canvas units the text is slid left of where it was authored (zero or less)
   double caretStart = 0;  // unscaled seconds when the caret last restarted its blink
   ListenerList<const std::string&> onValueChanged;
   ListenerList<const std::string&> onEndEdit;

@@ -13,6 +13,11 @@ void Selectable::SetInteractable(bool value) {
   RefreshTint();
 }
 
+void Selectable::SetLooksDisabled(bool value) {
+  looksDisabled = value;
+  RefreshTint();
+}
+
 bool Selectable::IsInteractable() const { return interactable && CanvasGroup::Of(gameObject()).interactable; }
 
 void Selectable::SetTargetGraphic(Graphic* graphic) {
@@ -40,7 +45,7 @@ void Selectable::RefreshTint() {
   if (!targetChosen && !targetGraphic) targetGraphic = gameObject().GetComponent<Graphic>();
   Graphic* graphic = targetGraphic.Get();
   if (!graphic) return;
-  switch (CurrentState()) {
+  switch (looksDisabled ? State::Disabled : CurrentState()) {
     case State::Normal: graphic->SetStateTint(colors.normal); break;
     case State::Highlighted: graphic->SetStateTint(colors.highlighted); break;
     case State::Pressed: graphic->SetStateTint(colors.pressed); break;

@@ -39,6 +39,10 @@ class Selectable : public Component,
   const ColorBlock& Colors() const { return colors; }
   void SetColors(const ColorBlock& value);
   State CurrentState() const;
+  // Shows the disabled tint while the control still answers presses: for a control whose press can only
+  // explain why it has nothing to do now.
+  bool LooksDisabled() const { return looksDisabled; }
+  void SetLooksDisabled(bool value);
   // Applies the state's tint now (also done every frame).
   void RefreshTint();
 
@@ -56,6 +60,7 @@ class Selectable : public Component,
 
  private:
   bool interactable = true;
+  bool looksDisabled = false;
   Handle<Graphic> targetGraphic;
   bool targetChosen = false;  // set explicitly (or from a template), not taken from the object
   ColorBlock colors;

@@ -26,16 +26,21 @@ void NewGamesStateRuns::EnterState() {
     game.isCourse = true;
     game.CourseStep = 1;
   }
-  if (Prefs::Instance().GetIntData(Prefs::HaveGame) == 0 || game.isCourse) {
-    StartNewGame();
-  } else {
+  if (ResumesSavedGame()) {
     ResumeSavedGame();
+  } else {
+    StartNewGame();
   }
   game.isHammer = false;
   game.isRainbow = false;
   game.mergeStep = 0;
   game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
   NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesRuns>();
+}
+
+bool NewGamesStateRuns::ResumesSavedGame() {
+  const Prefs& prefs = Prefs::Instance();
+  return prefs.GetIntData(Prefs::HaveGame) != 0 && prefs.GetIntData(Prefs::GameCourse) != 0;
 }
 
 void NewGamesStateRuns::StartNewGame() {

@@ -8,6 +8,8 @@ class NewGamesStateRuns : public NewParentGState {
   void EnterState() override;
   void UpdateState() override {}
   void OnAppPause(bool) override {}
+  // Whether entering the state resumes the stored round: one is saved and the tutorial is done.
+  static bool ResumesSavedGame();
 
  private:
   static void StartNewGame();

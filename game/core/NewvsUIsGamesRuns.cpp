@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -47,6 +48,10 @@ NewGamesManagers& Game() { return NewGamesManagers::Instance(); }
 // Steps one settle may run before it gives up: far more than any chain of merges takes.
 constexpr int MaxSettledSteps = 100000;
 
+// The tools as the mask's hint names them.
+constexpr const char* HammerName = "hammer";
+constexpr const char* RainbowName = "rainbow";
+
 void SetNumber(const engine::Handle<engine::Text>& text, int value) {
   if (engine::Text* t = text.Get()) t->SetText(std::to_string(value));
 }
@@ -78,6 +83,7 @@ void NewvsUIsGamesRuns::OnCreate() {
   maxScoreText = Widget<engine::Text>("Anchors_Up/Text_MaxScore");
   curScoreText = Widget<engine::Text>("Anchors_Up/Text_Score");
   tokenText = Widget<engine::Text>("Anchors_UpRight/Diamond/Text_Num");
+  tokenGroup = Widget<engine::CanvasGroup>("Anchors_UpRight/Diamond");
   pauseBtn = Widget<engine::Button>("Anchors_Up/Button_Pause");
   deleteBtn = Widget<engine::Button>("Anchors_Center/Button_Delect");
   fillBtn = Widget<engine::Button>("Anchors_Right/Button_FillUp");
@@ -110,8 +116,8 @@ void NewvsUIsGamesRuns::BindButtons() {
   bind(pauseBtn, [this] { OnPause(); });
   bind(tokenBtn, [this] { OnBuy(); });
   bind(fillBtn, [this] { OnFill(); });
-  bind(hammerBtn, [this] { OnTool(Game().isHammer, Statics::HammerPrice, hammerBtn.Get()); });
-  bind(rainbowBtn, [this] { OnTool(Game().isRainbow, Statics::RainbowPrice, rainbowBtn.Get()); });
+  bind(hammerBtn, [this] { OnTool(Game().isHammer, Statics::HammerPrice, hammerBtn.Get(), HammerName); });
+  bind(rainbowBtn, [this] { OnTool(Game().isRainbow, Statics::RainbowPrice, rainbowBtn.Get(), RainbowName); });
 }
 
 void NewvsUIsGamesRuns::OnEnter() {
@@ -131,6 +137,8 @@ void NewvsUIsGamesRuns::OnTick() {
   UpdateScore();
   UpdateLevel();
   UpdateToken();
+  NewvsUIsGameShops::FadeCounterBeneath(tokenGroup.Get());
+  ShowFillState();
 }
 
 void NewvsUIsGamesRuns::Hide() {
@@ -322,6 +330,12 @@ void NewvsUIsGamesRuns::OnFill() {
   SupplyCardFull();
 }
 
+void NewvsUIsGamesRuns::ShowFillState() {
+  if (engine::Button* b = fillBtn.Get()) {
+    b->SetLooksDisabled(static_cast<int>(Game().NewCardControllers.size()) >= Statics::CardCount);
+  }
+}
+
 void NewvsUIsGamesRuns::SupplyCardFull() { hands.SupplyCardFull(); }
 
 void NewvsUIsGamesRuns::SetToolAttention() {
@@ -334,7 +348,7 @@ void NewvsUIsGamesRuns::SetToolAttention() {
 // --- tools ---
 
 // The second press disarms whatever the balance is now: the price only matters for arming.
-void NewvsUIsGamesRuns::OnTool(bool& armed, int price, engine::Button* toolButton) {
+void NewvsUIsGamesRuns::OnTool(bool& armed, int price, engine::Button* toolButton, const char* name) {
   NewGamesManagers& game = Game();
   if (game.isFinish) return;
   if (armed) {
@@ -349,9 +363,9 @@ void NewvsUIsGamesRuns::OnTool(bool& armed, int price, engine::Button* toolButto
   }
   armed = true;
   game.isDrag = false;
-  // As page data (a bare function would pick the asynchronous show).
-  const std::any cancel = NewvUIsGamesMasks::CancelAction(Guard([this] { CancelTool(); }));
-  NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesMasks>(cancel);
+  // The tool and its cancel go as page data: the mask's hint names the tool.
+  const std::any shown = NewvUIsGamesMasks::ArmedTool{name, Guard([this] { CancelTool(); })};
+  NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesMasks>(shown);
   if (toolButton) Lift(&toolButton->gameObject());
   Lift(mergeFrame.Get());
 }
@@ -359,9 +373,9 @@ void NewvsUIsGamesRuns::OnTool(bool& armed, int price, engine::Button* toolButto
 void NewvsUIsGamesRuns::CancelTool() {
   NewGamesManagers& game = Game();
   if (game.isHammer) {
-    OnTool(game.isHammer, Statics::HammerPrice, hammerBtn.Get());
+    OnTool(game.isHammer, Statics::HammerPrice, hammerBtn.Get(), HammerName);
   } else if (game.isRainbow) {
-    OnTool(game.isRainbow, Statics::RainbowPrice, rainbowBtn.Get());
+    OnTool(game.isRainbow, Statics::RainbowPrice, rainbowBtn.Get(), RainbowName);
   }
 }
 

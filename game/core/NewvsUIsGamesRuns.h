@@ -15,6 +15,7 @@
 
 namespace engine {
 class Button;
+class CanvasGroup;
 class GameObject;
 class Image;
 class RectTransform;
@@ -124,8 +125,10 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   void OnPause();
   void OnBuy();
   void OnFill();
-  // Arms or disarms a tool; `armed` is its flag, `price` its cost.
-  void OnTool(bool& armed, int price, engine::Button* toolButton);
+  // With a full hand the fill button looks disabled; a press still shows the tip that says why.
+  void ShowFillState();
+  // Arms or disarms a tool; `armed` is its flag, `price` its cost, `name` how the mask's hint names it.
+  void OnTool(bool& armed, int price, engine::Button* toolButton, const char* name);
   // Clears the flag, closes the mask and puts the button and the board back beneath it.
   void Disarm(bool& armed, engine::Button* toolButton);
   void Lift(engine::GameObject* object);
@@ -164,6 +167,7 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   engine::Handle<engine::Button> pauseBtn;
   engine::Handle<engine::Button> deleteBtn;
   engine::Handle<engine::Button> fillBtn;
+  engine::Handle<engine::CanvasGroup> tokenGroup;  // the balance counter, faded out under the shop
   engine::Handle<engine::Button> tokenBtn;
   engine::Handle<engine::Button> hammerBtn;
   engine::Handle<NewvUIsAttentionsPulses> hammerAni;

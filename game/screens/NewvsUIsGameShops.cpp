@@ -1,6 +1,7 @@
 #include "game/screens/NewvsUIsGameShops.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Template.h"
@@ -15,6 +17,7 @@
 #include "game/core/NewDiamondsController.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesEntitysManagers.h"
+#include "game/core/NewGamesManagers.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
 #include "game/ui/NewvTimesReckons.h"
 #include "game/ui/NewvTimesReckonsManager.h"
@@ -83,12 +86,19 @@ void NewvsUIsGameShops::UnbindEvents() {
 }
 
 void NewvsUIsGameShops::OnEnter() {
+  followingCounter = false;
   RebuildRows();
   ShowBalance();
   Sdk::VeltoSdkStoreConfig::EnsureFresh("shop_open");
 }
 
 void NewvsUIsGameShops::OnTick() {
+  // The page that runs the counter may step it to its end after this tick read it: one more read then.
+  const NewGamesManagers& game = NewGamesManagers::Instance();
+  if (game.isUpdateToken || followingCounter) {
+    W::SetNumber(tokenText.Get(), static_cast<long long>(std::floor(game.curToken)));
+  }
+  followingCounter = game.isUpdateToken;
   const double now = engine::Time::RealtimeSinceStartup();
   if (now - lastButtonRefresh < ButtonRefreshInterval) return;
   lastButtonRefresh = now;
@@ -226,6 +236,15 @@ void NewvsUIsGameShops::FlyDiamond(int index, engine::Vec3 from) {
           });
         });
       });
+}
+
+void NewvsUIsGameShops::FadeCounterBeneath(engine::CanvasGroup* counter) {
+  if (!counter) return;
+  const NewvsUIsManagers* pages = NewvsUIsManagers::Existing();
+  const NewvsUIsGameShops* shop = pages ? pages->GetPage<NewvsUIsGameShops>() : nullptr;
+  GameObject* object = shop ? shop->pageObject.Get() : nullptr;
+  const float cover = object && object->ActiveInHierarchy() ? engine::CanvasGroup::Of(*object).alpha : 0;
+  counter->SetAlpha(1 - cover);
 }
 
 void NewvsUIsGameShops::ShowBalance() { W::SetNumber(tokenText.Get(), NewGamesDatas::GameToken); }

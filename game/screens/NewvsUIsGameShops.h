@@ -10,6 +10,7 @@
 
 namespace engine {
 class Button;
+class CanvasGroup;
 class GameObject;
 class RectTransform;
 class Text;
@@ -21,7 +22,9 @@ class VeltoSdkStoreEntry;
 
 // The diamond shop: one row per enabled catalog product (icon, what one purchase grants, price, buy
 // button). The buy buttons follow the SDK's readiness, the payments and the purchase service's busy state;
-// a grant flies four diamonds from the bought row to the balance in the upper right corner.
+// a grant flies four diamonds from the bought row to the balance in the upper right corner. Its balance
+// follows a counter that runs behind it (a board diamond landing) and is the only one on screen: the pages
+// beneath fade theirs out while the shop is shown, so none shows through its translucent panel.
 class NewvsUIsGameShops : public NewParentUIPage {
  public:
   static constexpr const char* GridPath = "Static_Image_Bg/Scroll View/Grid";
@@ -47,6 +50,9 @@ class NewvsUIsGameShops : public NewParentUIPage {
   // "100", "100 + 20": the counts of the rewards the reward model knows, in catalog order.
   static std::string RewardsText(const Brambly::Sdk::VeltoSdkStoreEntry& entry);
   static bool PurchasesOpen();
+  // A page beneath the shop shows its balance counter (an opacity group) as far as the shop does not cover
+  // it: faded out while the shop is shown, back as the shop fades away.
+  static void FadeCounterBeneath(engine::CanvasGroup* counter);
 
   void RebuildRows();
   void RefreshBuyButtons();
@@ -60,6 +66,7 @@ class NewvsUIsGameShops : public NewParentUIPage {
   std::string lastGrantProduct;  // product of lastGrantRow: a rebuild points lastGrantRow at its new row
   engine::Handle<engine::Text> tokenText;
   double lastButtonRefresh = 0;  // real seconds of the last periodic refresh
+  bool followingCounter = false;  // the balance showed a running counter at the last tick
   bool eventsBound = false;
 
  private:

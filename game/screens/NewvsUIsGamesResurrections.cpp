@@ -36,7 +36,8 @@ void NewvsUIsGamesResurrections::OnCreate() {
 }
 
 void NewvsUIsGamesResurrections::OnEnter() {
-  W::SetShown(refuseBtn.Get(), false);
+  W::SetShown(refuseBtn.Get(), true);
+  W::SetInteractable(refuseBtn.Get(), false);
   curTime = 0;
   reviceCountdown = CountdownTime;
   curCountdown = 1;
@@ -60,7 +61,7 @@ void NewvsUIsGamesResurrections::OnTick() {
   const float frame = engine::Time::DeltaTime();
   curCountdown -= frame / reviceCountdown;
   curTime += frame;
-  if (curTime >= CloseDelay) W::SetShown(refuseBtn.Get(), true);
+  if (curTime >= CloseDelay) W::SetInteractable(refuseBtn.Get(), true);
 }
 
 void NewvsUIsGamesResurrections::OnRevive(int price) {

@@ -9,13 +9,14 @@ class Button;
 }
 
 // The revive offer after a lost game: one paid button (150 diamonds for the first revive of a game, 250 for
-// the second) and a decline button that shows only after two seconds.
+// the second) and a decline button that answers only after two seconds; it is shown greyed until then, so the
+// player sees the way out from the start.
 class NewvsUIsGamesResurrections : public NewParentUIPage {
  public:
   static constexpr int FirstPrice = 150;
   static constexpr int SecondPrice = 250;
   static constexpr float CountdownTime = 6;  // seconds of the offer's countdown
-  static constexpr float CloseDelay = 2;     // seconds before the decline button shows
+  static constexpr float CloseDelay = 2;     // seconds before the decline button answers
 
   NewvsUIsGamesResurrections();
 

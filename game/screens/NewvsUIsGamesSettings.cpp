@@ -4,8 +4,10 @@
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
 #include "game/ui/GameAudio.h"
+#include "game/ui/GameToast.h"
 #include "game/ui/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
+#include "online/host/StorePayments.h"
 #include "online/host/VeltoSdkLogoutService.h"
 
 using W = NewvUIsPagesWidgets;
@@ -39,12 +41,18 @@ void NewvsUIsGamesSettings::OnCreate() {
     W::Bind((this->*entry.open).Get(), *this, [&entry](Self& page) { page.SetSwitch(entry, false); });
     W::Bind((this->*entry.close).Get(), *this, [&entry](Self& page) { page.SetSwitch(entry, true); });
   }
-  W::Bind(restoreBtn.Get(), [] { NewvPlatsformUtils::Instance().OnRestoreIAP(RestoreProductId); });
+  W::Bind(restoreBtn.Get(), *this, &Self::OnRestore);
   W::Bind(logoutBtn.Get(), *this, &Self::OnLogout);
   if (logoutBtn && logoutBusyToken == 0) {
     logoutBusyToken = Brambly::Sdk::VeltoSdkLogoutService::BusyChanged.Subscribe(
         W::Guarded(*this, [](Self& page, bool busy) { W::SetInteractable(page.logoutBtn.Get(), !busy); }));
   }
+}
+
+// Without payments the restore itself says that they are not connected.
+void NewvsUIsGamesSettings::OnRestore() {
+  NewvPlatsformUtils::Instance().OnRestoreIAP(RestoreProductId);
+  if (Brambly::Sdk::StorePayments::Backend()) GameToast::Show(NothingToRestoreText);
 }
 
 void NewvsUIsGamesSettings::OnRelease() {

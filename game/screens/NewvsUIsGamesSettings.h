@@ -9,11 +9,13 @@ namespace engine {
 class Button;
 }
 
-// Sound, music and vibration switches, the purchase restore and the sign-out. Each switch is a pair of
-// buttons of which the one matching the stored state is shown; tapping it flips the switch.
+// Sound, music and vibration switches, the purchase restore (answered by a toast) and the sign-out. Each
+// switch is a pair of buttons of which the one matching the stored state is shown; tapping it flips the switch.
 class NewvsUIsGamesSettings : public NewParentUIPage {
  public:
   static constexpr const char* RestoreProductId = "nb_removeads";
+  // The answer to a restore with payments connected: consumables come back through the SDK's orders.
+  static constexpr const char* NothingToRestoreText = "Nothing to restore";
 
   NewvsUIsGamesSettings();
   ~NewvsUIsGamesSettings() override;
@@ -44,6 +46,7 @@ class NewvsUIsGamesSettings : public NewParentUIPage {
 
   void ShowSwitch(const Switch& entry, bool on);
   void SetSwitch(const Switch& entry, bool on);
+  void OnRestore();
   void OnLogout();
   void UnbindLogout();
 

@@ -4,10 +4,13 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesStateRuns.h"
 #include "game/core/NewGamesStatesManagers.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
 #include "game/screens/NewvsUIsGameShops.h"
@@ -36,6 +39,8 @@ bool NewvsUIsGamesStarts::StartGateOpen() {
 void NewvsUIsGamesStarts::OnCreate() {
   engine::Transform* root = PageTransform();
   playBtn = W::FindOptional<engine::Button>(root, "Anchors_Down/Button_Start");
+  playText = W::FindOptional<engine::Text>(root, "Anchors_Down/Button_Start/Static_Text");
+  if (engine::Text* label = playText.Get()) playFontSize = label->FontSize();
   setBtn = W::FindOptional<engine::Button>(root, "Anchors_UpLeft/Button_Settings");
   rankBtn = W::FindOptional<engine::Button>(root, "Anchors_UpLeft/Button_Rank");
   shareBtn = W::FindOptional<engine::Button>(root, "Anchors_Down/Button_Share");
@@ -45,6 +50,7 @@ void NewvsUIsGamesStarts::OnCreate() {
   maxNumber = W::FindOptional<engine::Image>(root, "Anchors_Up/MAX_Box/Image_Box");
   maxScoreText = W::FindOptional<engine::Text>(root, "Anchors_Up/Score/Text_Score");
   tokenText = W::FindOptional<engine::Text>(root, "Anchors_UpRight/Diamond/Text_Num");
+  tokenGroup = W::FindOptional<engine::CanvasGroup>(root, "Anchors_UpRight/Diamond");
   if (engine::Button* play = playBtn.Get()) playButtonBaseScale = play->transform().LocalScale();
   BindButtons();
   if (engine::GameObject* praise = W::FindObject(root, "Anchors_Down/Button_Praise")) praise->SetActive(false);
@@ -54,6 +60,7 @@ void NewvsUIsGamesStarts::OnCreate() {
       page.ShowRecords();
       page.ShowBalance();
       page.ShowMaxNumber();
+      page.ShowPlayLabel();  // a cloud save may bring a round in play or end one
     }));
   }
 }
@@ -80,6 +87,7 @@ void NewvsUIsGamesStarts::OnEnter() {
   ShowRecords();
   ShowMaxNumber();
   ShowBalance();
+  ShowPlayLabel();
   W::SetShown(rankBtn.Get(), false);
 }
 
@@ -89,8 +97,19 @@ void NewvsUIsGamesStarts::ShowBalance() { W::SetNumber(tokenText.Get(), NewGames
 
 void NewvsUIsGamesStarts::ShowMaxNumber() { W::ShowNumberIcon(maxNumber.Get(), NewGamesDatas::MaxNumber); }
 
+void NewvsUIsGamesStarts::ShowPlayLabel() {
+  engine::Text* label = playText.Get();
+  if (!label || !label->rectTransform()) return;
+  label->SetText(NewGamesStateRuns::ResumesSavedGame() ? ContinueLabel : PlayLabel);
+  label->SetFontSize(playFontSize);
+  const float room = label->rectTransform()->GetRect().width;
+  const float width = label->PreferredWidth();
+  if (width > room) label->SetFontSize(static_cast<int>(static_cast<float>(playFontSize) * room / width));
+}
+
 void NewvsUIsGamesStarts::OnTick() {
   UpdateToken();
+  NewvsUIsGameShops::FadeCounterBeneath(tokenGroup.Get());
   ApplyStartGate();
   UpdateBreath();
 }

@@ -8,17 +8,21 @@
 
 namespace engine {
 class Button;
+class CanvasGroup;
 class Image;
 class Text;
 }  // namespace engine
 
 // The home page of the Start state: best score, highest number, diamond balance, and the Play, Settings,
 // Shop, Gift code and (hidden) leaderboard buttons. On a device Play stays disabled until the online
-// services are ready; while it is enabled it breathes gently.
+// services are ready; while it is enabled it breathes gently. Its label says CONTINUE when it resumes a
+// saved round.
 class NewvsUIsGamesStarts : public NewParentUIPage {
  public:
   static constexpr float PlayButtonBreathPeriod = 2.2f;   // seconds of one pulse
   static constexpr float PlayButtonBreathAmount = 0.06f;  // peak growth of the scale
+  static constexpr const char* PlayLabel = "PLAY";
+  static constexpr const char* ContinueLabel = "CONTINUE";
 
   NewvsUIsGamesStarts();
   ~NewvsUIsGamesStarts() override;
@@ -34,6 +38,8 @@ class NewvsUIsGamesStarts : public NewParentUIPage {
   static bool StartGateOpen();
 
   engine::Handle<engine::Button> playBtn;
+  engine::Handle<engine::Text> playText;
+  int playFontSize = 0;  // as authored; a longer label shrinks to fit the button
   engine::Vec3 playButtonBaseScale = engine::Vec3::One();
   float playButtonBreathTime = 0;  // unscaled seconds into the current pulse
   bool hiding = false;  // hidden and fading out: the page still ticks, but Play rests
@@ -46,6 +52,7 @@ class NewvsUIsGamesStarts : public NewParentUIPage {
   engine::Handle<engine::Image> maxNumber;
   engine::Handle<engine::Text> maxScoreText;
   engine::Handle<engine::Text> tokenText;
+  engine::Handle<engine::CanvasGroup> tokenGroup;  // the balance counter, faded out under the shop
 
  private:
   void BindButtons();
@@ -53,6 +60,7 @@ class NewvsUIsGamesStarts : public NewParentUIPage {
   void ShowRecords();
   void ShowBalance();
   void ShowMaxNumber();
+  void ShowPlayLabel();
   void ApplyStartGate();
   void UpdateToken();
   void UpdateBreath();

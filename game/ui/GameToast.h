@@ -36,16 +36,16 @@ class GameToast : public engine::Component {
     float duration = 2.5f;                          // seconds shown, at least 0.01
     float fadeIn = 0.15f;                           // seconds, within [0, duration]
     float fadeOut = 0.25f;                          // seconds, within [0, duration - fadeIn]
-    engine::Vec2 anchor{0.5f, 0.78f};               // 0..1 in the safe area from bottom-left
+    engine::Vec2 anchor{0.5f, 0.89f};               // 0..1 in the safe area from bottom-left: above the board
     engine::Vec2 offset{0, 0};                      // canvas units added to the anchored position
     float maxWidthRatio = 0.8f;                     // box width limit per safe-area width, [0.05, 0.8]
     float lineSpacing = 1;                          // at least 0.1
-    float cornerRadius = 18;                        // canvas units, at least 0.1
+    float cornerRadius = 40;                        // canvas units, at least 0.1
     engine::Vec2 padding{32, 20};                   // canvas units per side
     int maxLines = 4;                               // then the text is cut and ends with "…"
     int fontSize = 0;                               // 0 or less: the overlay's base size
     int priority = 0;                               // higher leaves the queue first
-    engine::Color background{0, 0, 0, 0.85f};
+    engine::Color background{0.2f, 0.16f, 0.42f, 0.94f};  // the pages' deep purple
     engine::Color textColor{1, 1, 1, 1};
     std::string mergeKey;                           // empty: never merges
     float mergeWindow = 0.5f;                       // seconds since the earlier toast's last merge

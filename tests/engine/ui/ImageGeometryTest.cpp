@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/ui/ImageGeometry.h"
 
 namespace engine::testing {
@@ -45,6 +47,41 @@ TEST(ImageGeometryTest, PreserveAspectFitsAroundThePivot) {
   const auto centred = ImageGeometry::Simple({-100, -50, 200, 100}, {64, 64}, true);
   EXPECT_EQ(centred[0].local, (Rect{-50, -50, 100, 100}));
 }
+
+struct CropCase {
+  const char* name;
+  Rect rect;
+  Vec2 sprite;
+  Vec2 min;
+  Vec2 max;
+};
+
+class CroppedTest : public ::testing::TestWithParam<CropCase> {};
+
+// The whole rect is covered, by the sprite's centred part of the rect's shape: a window of any shape shows
+// the sprite undistorted (the shown part keeps the sprite's pixels square).
+TEST_P(CroppedTest, ShowsTheSpritesCentredPartOfTheRectsShape) {
+  const CropCase& c = GetParam();
+  const auto quads = ImageGeometry::Cropped(c.rect, c.sprite);
+  ASSERT_EQ(quads.size(), 1u);
+  EXPECT_EQ(quads[0].local, c.rect);
+  EXPECT_NEAR(quads[0].spriteMin.x, c.min.x, 1e-5f);
+  EXPECT_NEAR(quads[0].spriteMin.y, c.min.y, 1e-5f);
+  EXPECT_NEAR(quads[0].spriteMax.x, c.max.x, 1e-5f);
+  EXPECT_NEAR(quads[0].spriteMax.y, c.max.y, 1e-5f);
+  const Vec2 shown{(quads[0].spriteMax.x - quads[0].spriteMin.x) * c.sprite.x,
+                   (quads[0].spriteMax.y - quads[0].spriteMin.y) * c.sprite.y};
+  EXPECT_NEAR(shown.x / shown.y, c.rect.width / c.rect.height, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CroppedTest,
+    ::testing::Values(CropCase{"Same", {-650, -1104, 1300, 2208}, {650, 1104}, {0, 0}, {1, 1}},
+                      CropCase{"Landscape", {-100, -50, 200, 100}, {100, 100}, {0, 0.25f}, {1, 0.75f}},
+                      CropCase{"Tall", {0, 0, 100, 400}, {100, 100}, {0.375f, 0}, {0.625f, 1}},
+                      CropCase{"WideOfAPortraitSprite", {0, 0, 2400, 500}, {650, 1104}, {0, 0.5f - 0.06133f},
+                               {1, 0.5f + 0.06133f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine::testing

@@ -1,3 +1,4 @@
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewGamesDatas.h"
@@ -157,6 +158,13 @@ TEST_F(ToolsAndDiamondsTest, ADiamondThatFallsALineIsSavedAndResumedOnItsNewCell
 
 TEST_F(ToolsAndDiamondsTest, FillTopsTheHandUpForFreeAndAFullHandShowsTheTip) {
   PlaySaved(200, {1, -1});
+  const auto greyed = [] {
+    std::string error;
+    auto* button = engine::UiConsoleCommands::Resolve(Fill, error)->GetComponent<engine::Button>();
+    return button->TargetGraphic()->StateTint() == button->Colors().disabled;
+  };
+  Frames(1);
+  EXPECT_FALSE(greyed());
   Click(Fill);
   const std::vector<int> hand = Hand();
   ASSERT_EQ(hand.size(), 5u);
@@ -164,6 +172,8 @@ TEST_F(ToolsAndDiamondsTest, FillTopsTheHandUpForFreeAndAFullHandShowsTheTip) {
   EXPECT_EQ(hand[1], -1);
   EXPECT_EQ(StoredDocument()["CardNumberList"], Json(hand));
   EXPECT_EQ(NewGamesDatas::GameToken, 200);
+  Frames(1);
+  EXPECT_TRUE(greyed()) << "a full hand has nothing to fill";
   Click(Fill);
   EXPECT_TRUE(PageShown("NewvsUIsGamesTipss"));
 }

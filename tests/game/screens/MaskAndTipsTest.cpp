@@ -81,13 +81,14 @@ TEST_F(MaskAndTipsTest, TheMaskSitsBetweenTheGamePageAndThePopUps) {
 TEST_F(MaskAndTipsTest, ATapOutsideTheBoardDisarmsTheToolAsItsSecondPressDoes) {
   ASSERT_TRUE(StartGame());
   NewGamesDatas::GameToken = 300;
-  for (const char* tool : {Hammer, Rainbow}) {
+  const std::pair<const char*, const char*> tools[] = {{Hammer, "Tap a tile — tap the hammer again to cancel"},
+                                                        {Rainbow, "Tap a tile — tap the rainbow again to cancel"}};
+  for (const auto& [tool, hint] : tools) {
     EXPECT_EQ(Click(tool), "") << tool;
     Frames(20);
     ASSERT_TRUE(Armed()) << tool;
     ASSERT_TRUE(Shown<NewvUIsGamesMasks>("Static_Image_Mask/Text_Hint"));
-    EXPECT_EQ(Child<NewvUIsGamesMasks>("Static_Image_Mask/Text_Hint")->GetComponent<engine::Text>()->GetText(),
-              "Tap a cell, or press Esc to cancel");
+    EXPECT_EQ(Child<NewvUIsGamesMasks>("Static_Image_Mask/Text_Hint")->GetComponent<engine::Text>()->GetText(), hint);
     engine::EventSystem::Click({10, 10});
     Frames(20);
     EXPECT_FALSE(Armed()) << tool;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "game/core/NewCardController.h"
 #include "game/core/NewGamesAutomations.h"
 #include "game/core/NewvMergesItemControllers.h"
+#include "game/core/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvsUIsGamesTipss.h"
 #include "tests/game/screens/ScreensFixture.h"
 
@@ -89,6 +91,35 @@ TEST_F(TutorialTest, GuidesTwoDropsThenMarksTheTutorialDone) {
   EXPECT_FALSE(Open<P>());
   EXPECT_TRUE(Open<NewvsUIsGamesTipss>()) << "the closing tip ends the tutorial";
   EXPECT_FALSE(Game().isCourse);
+}
+
+// The caption has a place of its own: clear of the score, of the cell it points at, of the hand and of the
+// screen's edges, at both guided steps.
+TEST_F(TutorialTest, TheCaptionCoversNeitherTheScoreNorWhatItPointsAt) {
+  // The object's rectangle in the world the UI is drawn in (every page of one screen shares it).
+  const auto inWorld = [](GameObject* object) {
+    const auto corners = object->rectTransform()->WorldCorners();
+    return engine::Rect{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+  };
+  const auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.XMax() <= b.XMin() || b.XMax() <= a.XMin() || a.YMax() <= b.YMin() || b.YMax() <= a.YMin();
+  };
+  GameObject* score = Pages().GetPage<NewvsUIsGamesRuns>()->pageObject->Find("Anchors_Up/Text_Score");
+  ASSERT_NE(score, nullptr);
+  for (const int column : {1, 2}) {
+    ASSERT_TRUE(Open<P>());
+    GameObject* caption = Child<P>("Static_Image_Caption");
+    ASSERT_NE(caption, nullptr);
+    const engine::Rect box = inWorld(caption);
+    EXPECT_TRUE(apart(box, inWorld(score))) << column;
+    EXPECT_TRUE(apart(box, inWorld(Cell(column, 2)))) << column;
+    EXPECT_TRUE(apart(box, inWorld(FrontCard()))) << column;
+    const engine::Rect screen = inWorld(&engine::Canvas::Of(*caption)->RootCanvas()->gameObject());
+    EXPECT_GE(box.XMin(), screen.XMin());
+    EXPECT_LE(box.XMax(), screen.XMax());
+    ASSERT_TRUE(Drop(column, 2));
+    ASSERT_TRUE(RunUntil(Resting));
+  }
 }
 
 TEST_F(TutorialTest, AtStepThreeTheOverlayPointsAtNothing) {

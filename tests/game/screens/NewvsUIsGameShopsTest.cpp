@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasOrder.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/screens/NewvsUIsGamesStarts.h"
 #include "online/host/VeltoSdkWallet.h"
 #include "tests/game/screens/ScreensFixture.h"
 
@@ -104,6 +107,60 @@ TEST_F(ShopPageTest, TheCounterShowsTheBalanceAndAGrantWithoutAPressedRowFliesNo
   Frames(1);
   EXPECT_EQ(Child<P>("Anchors_UpRight/TokenPos")->ChildCount(), 0);
 }
+
+// The pages with a balance counter and the "+" beside it that opens the shop over them.
+class ShopOverAPageTest : public ShopPageTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The balance counters drawn now, at any opacity.
+  static std::vector<engine::Graphic*> VisibleBalances() {
+    std::vector<engine::Graphic*> counters;
+    for (const engine::OrderedGraphic& drawn : engine::CanvasOrder::Collect()) {
+      const GameObject& object = drawn.graphic->gameObject();
+      const GameObject* counter = object.Parent();
+      if (object.Name() != "Text_Num" || !counter || counter->Name() != "Diamond") continue;
+      if (drawn.groupAlpha * drawn.graphic->GetColor().a > 0.01f) counters.push_back(drawn.graphic);
+    }
+    return counters;
+  }
+  static std::vector<engine::Graphic*> ShopBalance() { return {Pages().GetPage<P>()->tokenText.Get()}; }
+};
+
+// Only the shop's balance is on screen while it is open, and it follows a counter running behind it.
+TEST_P(ShopOverAPageTest, OnlyTheShopsBalanceShowsAndItFollowsTheCounterBehindIt) {
+  const std::string beneath = GetParam();
+  if (beneath == "NewvsUIsGamesStarts") {
+    Show<NewvsUIsGamesStarts>();
+  } else {
+    ASSERT_TRUE(StartGame());
+  }
+  Frames(30);
+  EXPECT_EQ(VisibleBalances().size(), 1u);
+
+  ASSERT_EQ(Click(beneath + ":Anchors_UpRight/Diamond/Button_Buy"), "");
+  Frames(30);
+  ASSERT_TRUE(Open<P>());
+  EXPECT_EQ(VisibleBalances(), ShopBalance());
+
+  // A board diamond lands behind the shop: the counter runs up, the shop's balance with it.
+  const int old = NewGamesDatas::GameToken;
+  NewGamesDatas::GameToken = old + 40;
+  Game().SetCurToken(old);
+  Frames(10);
+  const int shown = std::stoi(TextAt("Anchors_UpRight/Diamond/Text_Num"));
+  EXPECT_GT(shown, old);
+  EXPECT_LT(shown, old + 40);
+  Frames(90);
+  EXPECT_EQ(TextAt("Anchors_UpRight/Diamond/Text_Num"), std::to_string(old + 40));
+
+  Pages().ClosePage<P>();
+  Frames(30);
+  EXPECT_FALSE(Open<P>());
+  EXPECT_EQ(VisibleBalances().size(), 1u);
+  EXPECT_NE(VisibleBalances(), ShopBalance());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ShopOverAPageTest, ::testing::Values("NewvsUIsGamesStarts", "NewvsUIsGamesRuns"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ShopPageTest, CloseButtonClosesTheShop) {
   Show<P>();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Button.h"
 #include "game/screens/NewvsUIsGameShops.h"
 #include "game/screens/NewvsUIsGamesResults.h"
 #include "tests/game/screens/ScreensFixture.h"
@@ -81,14 +82,25 @@ TEST_F(ReviveOfferTest, OneDiamondShortOpensTheShopAndKeepsTheOffer) {
   EXPECT_EQ(Game().ReviveCount, 1);
 }
 
-TEST_F(ReviveOfferTest, DeclineShowsAfterTwoSecondsOfEveryShow) {
+// The decline button is in view from the start, greyed, and a press on it does nothing until two seconds
+// of every show have passed.
+TEST_F(ReviveOfferTest, DeclineIsShownGreyedAndAnswersAfterTwoSecondsOfEveryShow) {
+  constexpr const char* Decline = "Static_Image_Bg/Button_Close";
+  const auto answers = [] { return Child<P>(Decline)->GetComponent<engine::Button>()->IsInteractable(); };
   for (int show = 0; show < 2; ++show) {
     Offer(2, 0);
-    EXPECT_FALSE(Shown<P>("Static_Image_Bg/Button_Close"));
+    EXPECT_TRUE(Shown<P>(Decline));
+    EXPECT_FALSE(answers());
     Frames(117);  // 118 frames: 1.97 s
-    EXPECT_FALSE(Shown<P>("Static_Image_Bg/Button_Close"));
-    Frames(4);
-    EXPECT_TRUE(Shown<P>("Static_Image_Bg/Button_Close"));
+    EXPECT_TRUE(Shown<P>(Decline));
+    EXPECT_FALSE(answers());
+    EXPECT_EQ(Click(std::string("NewvsUIsGamesResurrections:") + Decline), "");
+    EXPECT_TRUE(Open<P>()) << "a press during the wait is ignored";
+    EXPECT_EQ(NewGamesStatesManagers::Instance().CurrentState(), NewGamesStatesEnums::Run);
+    Frames(3);
+    EXPECT_TRUE(answers());
+    Pages().ClosePage<P>();
+    Frames(30);
   }
 }
 

@@ -6,9 +6,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/ui/GameAudio.h"
 #include "game/ui/GameToast.h"
 #include "online/host/StorePayments.h"
+#include "online/host/VeltoSdkStoreBackend.h"
 #include "online/host/VeltoSdkLogoutService.h"
 #include "tests/game/screens/ScreensFixture.h"
 
@@ -88,13 +91,50 @@ TEST_F(SettingsPageTest, StoredStatesSurviveARestart) {
 
 }
 
-TEST_F(SettingsPageTest, RestoreWithoutPaymentsSaysSo) {
-  Brambly::Sdk::StorePayments::SetBackend(nullptr);
+// A restore always answers: payments recover consumables by themselves, or they are not connected.
+TEST_F(SettingsPageTest, RestoreAnswersWithAToast) {
+  using Brambly::Sdk::StorePayments;
+  const auto toasts = [] {
+    std::vector<std::string> texts;
+    for (const auto& toast : GameToast::Instance().Active()) texts.push_back(toast->text);
+    for (const auto& toast : GameToast::Instance().Pending()) texts.push_back(toast->text);
+    return texts;
+  };
+  StorePayments::SetBackend(std::make_shared<Brambly::Sdk::VeltoSdkStoreBackend>());
   EXPECT_EQ(Click(Path("Button_Synchronize")), "");
-  bool told = false;
-  for (const auto& toast : GameToast::Instance().Active()) told = told || toast->text == Brambly::Sdk::StorePayments::NotConnectedText;
-  for (const auto& toast : GameToast::Instance().Pending()) told = told || toast->text == Brambly::Sdk::StorePayments::NotConnectedText;
-  EXPECT_TRUE(told);
+  EXPECT_EQ(toasts(), std::vector<std::string>{P::NothingToRestoreText});
+  Seconds(5);  // the toast goes
+
+  StorePayments::SetBackend(nullptr);
+  EXPECT_EQ(Click(Path("Button_Synchronize")), "");
+  EXPECT_EQ(toasts(), std::vector<std::string>{StorePayments::NotConnectedText});
+}
+
+// The two action buttons lay out alike: glyphs and the labels' first letters line up, and each label ends
+// well inside its button.
+TEST_F(SettingsPageTest, ActionButtonsAlignTheirGlyphsAndLabels) {
+  // Left edges in the button's units, from its centre (children are anchored there).
+  const auto left = [](const std::string& path) {
+    const engine::RectTransform* rect = Child<P>(path)->rectTransform();
+    return rect->AnchoredPosition().x - rect->Pivot().x * rect->SizeDelta().x;
+  };
+  struct Label {
+    float start;
+    float end;
+  };
+  const auto label = [&left](const std::string& button) {
+    auto* text = Child<P>(button + "/Static_Text")->GetComponent<engine::Text>();
+    const float width = text->rectTransform()->SizeDelta().x;
+    const int column = static_cast<int>(text->Alignment()) % 3;
+    const float room = width - text->PreferredWidth();
+    const float start = left(button + "/Static_Text") + static_cast<float>(column) * room / 2;
+    return Label{start, start + text->PreferredWidth()};
+  };
+  EXPECT_FLOAT_EQ(left("Button_Synchronize/Static_Image_Glyph"), left("Button_Logout/Static_Image_Glyph"));
+  EXPECT_FLOAT_EQ(label("Button_Synchronize").start, label("Button_Logout").start);
+  for (const std::string button : {"Button_Synchronize", "Button_Logout"}) {
+    EXPECT_LT(label(button).end, Child<P>(button)->rectTransform()->SizeDelta().x / 2 - 60) << button;
+  }
 }
 
 class SettingsInEditorTest : public SettingsPageTest {

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/screens/NewvsUIsGameShops.h"
 #include "game/screens/NewvsUIsGamesGiftCodes.h"
@@ -100,6 +101,50 @@ TEST_F(StartPageTest, BalanceFollowsTheWalletAndTheRunningCounter) {
   EXPECT_LT(shown, 400);
   for (int frame = 0; frame < 600 && Game().isUpdateToken; ++frame) Frames(1);
   EXPECT_EQ(Text(page.tokenText.Get()), "400");
+}
+
+struct PlayLabelCase {
+  int haveGame;
+  int gameCourse;
+  const char* label;
+};
+
+class PlayLabelTest : public StartPageTest, public ::testing::WithParamInterface<PlayLabelCase> {};
+
+// Play says CONTINUE exactly when it resumes a saved round: a tutorial that was not finished starts afresh.
+TEST_P(PlayLabelTest, PlaySaysContinueOnlyWhenItResumesASavedRound) {
+  using Keys = NewGamesPlayersPrefsManagers;
+  const PlayLabelCase& c = GetParam();
+  Prefs().SaveData(Keys::HaveGame, c.haveGame);
+  Prefs().SaveData(Keys::GameCourse, c.gameCourse);
+  NewvsUIsGamesStarts& page = Show<NewvsUIsGamesStarts>();
+  engine::Text* label = page.playText.Get();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetText(), c.label);
+  EXPECT_LE(label->PreferredWidth(), label->rectTransform()->GetRect().width) << "the label fits the button";
+
+  // A cloud save applied while the page is shown brings a round in play or ends it.
+  Prefs().SaveData(Keys::HaveGame, 1 - c.haveGame);
+  Brambly::Sdk::VeltoSdkWallet::WalletChanged.Invoke();
+  const bool resumes = c.haveGame == 0 && c.gameCourse == 1;
+  EXPECT_EQ(label->GetText(), resumes ? "CONTINUE" : "PLAY");
+  EXPECT_LE(label->PreferredWidth(), label->rectTransform()->GetRect().width);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedRounds, PlayLabelTest,
+                         ::testing::Values(PlayLabelCase{1, 1, "CONTINUE"}, PlayLabelCase{0, 1, "PLAY"},
+                                           PlayLabelCase{1, 0, "PLAY"}));
+
+// A round left for the start page is saved: the start page offers to continue it, and does.
+TEST_F(StartPageInEditorTest, ARoundLeftForTheStartPageIsOfferedToContinue) {
+  Prefs().SaveData(NewGamesPlayersPrefsManagers::GameCourse, 1);  // past the tutorial
+  NewvsUIsGamesStarts& page = Enter();
+  EXPECT_EQ(Text(page.playText.Get()), "PLAY");
+  EXPECT_EQ(Click(Play), "");
+  ASSERT_TRUE(RunUntil([] { return Game().isDrag; }));
+  NewGamesStatesManagers::Instance().EnterNextState(NewGamesStatesEnums::Start);
+  Frames(30);
+  EXPECT_EQ(Text(page.playText.Get()), "CONTINUE");
 }
 
 TEST_F(StartPageTest, ButtonsOpenTheirPages) {

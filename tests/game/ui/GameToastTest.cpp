@@ -234,7 +234,7 @@ TEST_F(GameToastTest, ThreeToastsStackUnderTheAnchorInTheScreenshot) {
   Frames(2);
   ASSERT_EQ(Shown().size(), 3u);
   const float H = 2208;  // canvas units: 650 x 1104 pixels at scale 0.5
-  float expectedTop = H * (0.78f - 0.5f) + Box(*Shown()[0]).SizeDelta().y / 2;
+  float expectedTop = H * (GameToast::Defaults.anchor.y - 0.5f) + Box(*Shown()[0]).SizeDelta().y / 2;
   for (const auto& entry : Shown()) {
     const engine::RectTransform& box = Box(*entry);
     EXPECT_NEAR(box.AnchoredPosition().x, 0, 0.01);
@@ -251,7 +251,10 @@ TEST_F(GameToastTest, ThreeToastsStackUnderTheAnchorInTheScreenshot) {
   ASSERT_NE(shot, nullptr);
   // Canvas units to screenshot pixels (y down from the top, origin at the centre in canvas units).
   const auto pixel = [&](float x, float y) { return shot->PixelArgb(static_cast<int>(325 + x / 2), static_cast<int>(552 - y / 2)); };
-  const auto isDark = [](std::uint32_t argb) { return ((argb >> 16) & 0xff) < 60 && (argb & 0xff) < 60; };
+  // The boxes' deep purple, not the page's light blue or yellow.
+  const auto isDark = [](std::uint32_t argb) {
+    return ((argb >> 16) & 0xff) < 90 && ((argb >> 8) & 0xff) < 80 && (argb & 0xff) < 160;
+  };
   for (const auto& entry : Shown()) {
     const engine::RectTransform& box = Box(*entry);
     const float leftInside = box.AnchoredPosition().x - box.SizeDelta().x / 2 + 12;
