@@ -259,9 +259,9 @@ void VeltoSdkGiftCodeService::HandleResult(const std::string& payloadJson) {
     return;
   }
   const std::string tx = VeltoSdkLog::Hash8(transactionKey);
-  if (!sameAccount) {
-    // A late result after an account switch: filed with the account that submitted the code, never in the
-    // signed-in account's save.
+  // A late result after an account switch is filed with the account that submitted the code, never in the
+  // signed-in account's save; one for the account that is signing in again waits for its game's start.
+  if (!sameAccount || AwaitsFirstStart()) {
     if (FileForOwner(transactionKey, rewardJson, owner)) {
       Acknowledge(transactionKey);
     } else {
@@ -269,8 +269,9 @@ void VeltoSdkGiftCodeService::HandleResult(const std::string& payloadJson) {
     }
     SetBusy(false);
     claimLocked = false;
-    VeltoSdkLog::Warn("late gift result stored for original account: tx=" + tx + " owner=" +
-                      VeltoSdkLog::Hash8(owner) + " current=" + VeltoSdkLog::Hash8(current));
+    VeltoSdkLog::Warn(std::string(sameAccount ? "gift result kept until the game has started"
+                                              : "late gift result stored for original account") +
+                      ": tx=" + tx + " owner=" + VeltoSdkLog::Hash8(owner) + " current=" + VeltoSdkLog::Hash8(current));
     return;
   }
   // After the time-out told the player, the late grant shows nothing at all, the currency toast included.
@@ -355,7 +356,7 @@ void VeltoSdkGiftCodeService::KeepRedelivered(const Json& result) {
     VeltoSdkLog::Warn("redelivered gift result ignored: no transaction or account: tx=" + tx);
     return;
   }
-  const bool ownedHere = owner == VeltoSdkBridge::GetUserId();
+  const bool ownedHere = owner == VeltoSdkBridge::GetUserId() && !AwaitsFirstStart();
   const bool kept = ownedHere ? VeltoSdkWallet::IsTransactionProcessed(transactionKey) ||
                                     VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner)
                               : FileForOwner(transactionKey, rewardJson, owner);
@@ -369,8 +370,8 @@ void VeltoSdkGiftCodeService::KeepRedelivered(const Json& result) {
 }
 
 bool VeltoSdkGiftCodeService::AwaitsFirstStart() {
-  const Json* root = VeltoSdkSaveData::LoadedRoot();
-  return root && VeltoSdkSaveData::GetLong(*root, NewGamesPlayersPrefsManagers::FirstLogin, 0) == 1;
+  const std::optional<Json> root = VeltoSdkSaveData::ReadRoot();
+  return !root || VeltoSdkSaveData::GetLong(*root, NewGamesPlayersPrefsManagers::FirstLogin, 0) == 1;
 }
 
 std::string VeltoSdkGiftCodeService::ActiveSaveOwner() {
@@ -381,8 +382,11 @@ std::string VeltoSdkGiftCodeService::ActiveSaveOwner() {
 bool VeltoSdkGiftCodeService::FileForOwner(const std::string& transactionKey, const std::string& rewardJson,
                                            const std::string& owner) {
   // The owner's save still active (the switch away from it not handled yet) takes the receipt along when it is
-  // archived; the archive entry would lose it to that save's own receipts.
-  if (ActiveSaveOwner() == owner) return VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner);
+  // archived; the archive entry would lose it to that save's own receipts. A save not started yet may still be
+  // replaced by the account's cloud save, which the game's start then merges the entry into.
+  if (ActiveSaveOwner() == owner && !AwaitsFirstStart()) {
+    return VeltoSdkWallet::SaveRedeemReceipt(transactionKey, rewardJson, owner);
+  }
   return VeltoSdkAccountArchive::FileReceipt(transactionKey, VeltoSdkWallet::NewRedeemReceiptRecord(rewardJson, owner));
 }
 

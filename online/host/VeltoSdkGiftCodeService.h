@@ -55,15 +55,16 @@ class VeltoSdkGiftCodeService {
   static void GrantForOwner(const std::string& transactionKey, const std::string& rewardJson,
                             const std::string& owner, bool shown);
   static std::string ActiveSaveOwner();
-  // Files a receipt of an account other than the signed-in one with that account: in its save while that is
-  // still the active one, else in its archive entry.
+  // Files a receipt that cannot be granted now with its account: in its save while that is the active one and
+  // started, else in its archive entry.
   static bool FileForOwner(const std::string& transactionKey, const std::string& rewardJson, const std::string& owner);
   // Tells the SDK the result's receipt is stored, so it is not delivered again.
   static void Acknowledge(const std::string& transactionKey);
   // A result the SDK delivers again (its receipt was never acknowledged): stored for its account, then granted
   // by the recovery without a toast. The submission in flight, if any, is left alone.
   static void KeepRedelivered(const nlohmann::ordered_json& result);
-  // The loaded save has not had the game's first-start seeding yet.
+  // The active save has not had the game's first-start seeding yet, or there is none: a grant now would make
+  // that seeding skip the starting diamonds.
   static bool AwaitsFirstStart();
   static void Recover();
   static void Report(std::string_view actor, std::string_view result, std::string_view errorCode,

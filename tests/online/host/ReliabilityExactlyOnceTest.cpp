@@ -342,6 +342,7 @@ class ExactlyOnceUnderKills : public testing::StoreHostFixture {
 
   void RunGiftSequence(unsigned seed, int steps) {
     random.seed(seed);
+    LoadGameDataAndRecover();  // the game has started: results are granted at once
     std::ostringstream history;
     history << "seed " << seed << ":";
     for (int step = 0; step < steps; ++step) {

@@ -287,6 +287,34 @@ TEST_F(GiftCodeServiceTest, ALateResultBeforeTheSwitchIsHandledTravelsWithTheRed
   EXPECT_EQ(Balance(), balanceA + 100);
 }
 
+// The account signing in again (its game rebuilding, its cloud save maybe on its way) gets the result of a
+// code it submitted before: a grant now would make the game's first start skip the starting diamonds, and a
+// receipt in the save would make it beat the cloud's. Both the live and the redelivered result wait.
+TEST_F(GiftCodeServiceTest, AResultForASaveNotStartedYetIsGrantedOnTopOfTheStartingDiamonds) {
+  ASSERT_TRUE(VeltoSdkGiftCodeService::Submit("CODE"));
+  VeltoSdkSaveData::WriteRawJson("{\"FirstLogin\":1,\"SdkAccountId\":\"account-a\"}", true);
+  LoadGameData();
+  Deliver("RedeemResult", Success("gift-live", "{\"1\":50}"));
+  Deliver("RedeemResult", nlohmann::ordered_json({{"ok", true}, {"redelivered", true}, {"transactionKey", "gift-again"},
+                                                  {"rewardJson", "{\"1\":7}"}, {"accountId", "account-a"}})
+                              .dump());
+  EXPECT_FALSE(VeltoSdkWallet::HasRecordedWalletActivity());
+  EXPECT_EQ(ReceiptState("gift-live"), "<none>");
+  EXPECT_EQ(ArchivedReceipt("account-a", "gift-live"), "pending");
+  EXPECT_EQ(ArchivedReceipt("account-a", "gift-again"), "pending");
+  EXPECT_THAT(platform->redemptionsAcknowledged, ElementsAre("gift-live", "gift-again"));
+  EXPECT_TRUE(Idle());
+
+  // The game's first start: its seeding, the archive merged into the save, then the recovery.
+  NewGamesPlayersPrefsManagers& prefs = NewGamesPlayersPrefsManagers::Instance();
+  prefs.SaveData(NewGamesPlayersPrefsManagers::FirstLogin, 0);
+  prefs.SaveData(NewGamesPlayersPrefsManagers::PlayerToken, 200);
+  ASSERT_TRUE(VeltoSdkAccountArchive::OnGameDataInitialized());
+  VeltoSdkGiftCodeService::RecoverPendingReceipts();
+  EXPECT_EQ(Balance(), 257);
+  EXPECT_EQ(ReceiptState("gift-live"), "applied");
+}
+
 // Left in a save by an older build, or brought in with a cloud save: moved to its account on the next recovery.
 TEST_F(GiftCodeServiceTest, APendingReceiptOfAnotherAccountLeavesTheSaveForItsArchiveEntry) {
   ASSERT_TRUE(VeltoSdkWallet::SaveRedeemReceipt("gift-c", "{\"1\":7}", "account-c"));

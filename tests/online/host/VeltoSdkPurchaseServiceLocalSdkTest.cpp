@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/ui/GameToast.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkGiftCodeService.h"
@@ -55,6 +56,8 @@ class StoreOverLocalSdk : public testing::StoreHostFixture {
     VeltoSdkBridge::Bootstrap();
     ASSERT_TRUE(PumpUntil([] { return VeltoSdkBridge::IsReady(); }));
     LoadGameData();
+    // As the game's first start leaves it: gift results are granted at once only after its seeding.
+    NewGamesPlayersPrefsManagers::Instance().SaveData(NewGamesPlayersPrefsManagers::FirstLogin, 0);
   }
   void TearDown() override {
     StoreHostFixture::TearDown();
