@@ -16,10 +16,12 @@ namespace {
 
 using Json = NewGamesAutomations::Json;
 
-// Pages that run by themselves (pop-ups, the tool mask) or that somebody else opened: the bot waits.
-constexpr std::string_view WaitPages[] = {"NewvUIsGamesLeveslUps", "NewvUIsGamesMaxsBoxs", "NewvUIsGamesNewsRecords",
-                                          "NewvUIsGamesMasks",     "NewvUIsGamesPauses",   "NewvsUIsGameShops",
-                                          "NewvsUIsGamesSettings", "NewvsUIsGamesGiftCodes"};
+// Pages that run by themselves (pop-ups, the tool mask): the bot waits for them to end.
+constexpr std::string_view SelfRunningPages[] = {"NewvUIsGamesLeveslUps", "NewvUIsGamesMaxsBoxs",
+                                                 "NewvUIsGamesNewsRecords", "NewvUIsGamesMasks"};
+// Pages that somebody else opened: the bot waits until they close them.
+constexpr std::string_view HeldPages[] = {"NewvUIsGamesPauses", "NewvsUIsGameShops", "NewvsUIsGamesSettings",
+                                          "NewvsUIsGamesGiftCodes"};
 
 constexpr const char* PlayButton = "NewvsUIsGamesStarts:Anchors_Down/Button_Start";
 constexpr const char* TipsButton = "NewvsUIsGamesTipss:Static_Image";
@@ -80,16 +82,31 @@ void Autoplay::Tick() {
 }
 
 std::string Autoplay::Act() {
-  if (Brambly::Sdk::VeltoSdkHostErrorPanel::IsVisible()) return "";
+  if (Brambly::Sdk::VeltoSdkHostErrorPanel::IsVisible() || PagesMoving()) return "";
   if (std::string done = ActOnPages(); !done.empty()) return done;
   return DropFrontCard();
 }
 
+bool Autoplay::PagesMoving() {
+  const Json pages = NewGamesAutomations::ActivePages();
+  return std::any_of(pages.begin(), pages.end(),
+                     [](const Json& page) { return !NewGamesAutomations::PageOpened(page.get<std::string>()); });
+}
+
+std::string Autoplay::HeldBy() {
+  const Json pages = NewGamesAutomations::ActivePages();
+  for (std::string_view name : HeldPages) {
+    if (Shown(pages, name)) return std::string(name);
+  }
+  return "";
+}
+
 std::string Autoplay::ActOnPages() {
   const Json pages = NewGamesAutomations::ActivePages();
-  for (std::string_view name : WaitPages) {
+  for (std::string_view name : SelfRunningPages) {
     if (Shown(pages, name)) return "";
   }
+  if (!HeldBy().empty()) return "";
   if (Shown(pages, "NewvsUIsGamesTipss")) return Press(TipsButton);
   if (Shown(pages, "NewvsUIsGamesResurrections")) return Revive();
   if (Shown(pages, "NewvsUIsGamesResults")) return Press(ContinueButton);

@@ -21,6 +21,11 @@ class Autoplay {
 
   // One decision on the game as it is now; what was done ("drop 1 2", "click ...") or "" when it waited.
   static std::string Act();
+  // A page is still coming in or going out: the bot, like a player, waits for it to settle before it taps.
+  static bool PagesMoving();
+  // The page somebody else opened that the bot waits on until they close it (the pause page, the shop, the
+  // settings, the gift code); "" when none is up.
+  static std::string HeldBy();
 
  private:
   static std::string ActOnPages();

@@ -37,12 +37,12 @@ constexpr BackButton BackButtons[] = {
     {"NewvUIsGamesMasks", "Static_Image_Mask"},  // cancels the armed tool
 };
 
-// The payment panel's answer when it shows a request: back cancels the payment.
-bool CancelPayment() {
+// The payment panel's answer when it shows a request: back cancels the payment, Return pays.
+bool AnswerPayment(bool paid) {
   engine::GameObject* panel = engine::GameObject::FindInScenes(velto_local::PurchasePanel::ObjectName);
   auto* view = panel ? panel->GetComponent<velto_local::PurchasePanelView>() : nullptr;
   if (!view || !view->IsShowing()) return false;
-  view->Answer(false);
+  view->Answer(paid);
   return true;
 }
 
@@ -78,12 +78,14 @@ bool PressButton(const std::string& path) {
 void BackKey::Install() {
   engine::Engine::SdlEvent.Subscribe([](const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN || event.key.repeat) return;
-    if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) Press();
+    const SDL_Keycode key = event.key.keysym.sym;
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) Press();
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) AnswerPayment(true);
   });
 }
 
 std::string BackKey::Press() {
-  if (CancelPayment()) return "cancel payment";
+  if (AnswerPayment(false)) return "cancel payment";
   if (ChooserShowing() || Brambly::Sdk::VeltoSdkHostErrorPanel::IsVisible()) return "";
   const auto pages = NewGamesAutomations::ActivePages();
   auto shown = pages.rbegin();

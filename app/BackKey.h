@@ -7,6 +7,7 @@
 // goes back from the settings, goes home from the results, cancels an armed tool (as a tap outside the board
 // does) and pauses a game in play. The tutorial overlay, the host's error panel and the new-record pop-up
 // ignore it; the level-up and best-number pop-ups, which let taps through, let it through to the page beneath.
+// Return (or Enter) on the payment panel pays, as its Pay button does.
 class BackKey {
  public:
   // Listens to the engine's key events; call after Engine::Init (Shutdown drops the subscription).

@@ -17,7 +17,7 @@ class CommandLine {
   bool help = false;
   bool autoplay = false;          // the bot plays the game through pointer input
   bool showFps = false;           // frame counter overlay
-  engine::LogLevel logLevel = engine::LogLevel::Info;  // lowest level printed to standard error
+  engine::LogLevel logLevel = engine::LogLevel::Warning;  // lowest level printed to standard error; the file keeps all
   std::filesystem::path script;   // commands from this file instead
   std::optional<std::uint64_t> seed;
   std::filesystem::path dataDir;  // empty: the per-user default

@@ -37,10 +37,13 @@ bool MoveEnded() {
   return !game.isRun || game.isDrag || game.isFinish;
 }
 
+// The game state of that name, or the page of that name on screen as it rests (its opening has ended, so a
+// shot taken next shows it).
 bool Reached(const std::string& name) {
   const Json state = NewGamesAutomations::State();
   const Json& pages = state["pages"];
-  return state["state"] == name || std::find(pages.begin(), pages.end(), Json(name)) != pages.end();
+  if (state["state"] == name) return true;
+  return std::find(pages.begin(), pages.end(), Json(name)) != pages.end() && NewGamesAutomations::PageOpened(name);
 }
 
 // Lets the bot play until `done`, at most `limit` frames; the bot stops again unless it was already playing.
@@ -51,14 +54,19 @@ Outcome PlayUntil(std::function<bool()> done, long long limit) {
   auto check = [=]() -> std::optional<Json> {
     const std::int64_t frames = engine::Time::FrameCount() - start;
     const bool reached = done();
-    if (!reached && frames < limit) return std::nullopt;
+    // A page the bot waits on until somebody closes it would hold it to the frame limit: answered as soon as
+    // the pages have settled (the page awaited may be the one coming in).
+    const std::string heldBy = reached || Autoplay::PagesMoving() ? "" : Autoplay::HeldBy();
+    if (!reached && heldBy.empty() && frames < limit) return std::nullopt;
     if (!wasRunning) Autoplay::Stop();
     const Json state = NewGamesAutomations::State();
-    return AutomationConsole::OkReply({{"reached", reached},
-                                       {"frames", frames},
-                                       {"moves", Autoplay::Moves() - startMoves},
-                                       {"state", state["state"]},
-                                       {"pages", state["pages"]}});
+    Json reply{{"reached", reached},
+               {"frames", frames},
+               {"moves", Autoplay::Moves() - startMoves},
+               {"state", state["state"]},
+               {"pages", state["pages"]}};
+    if (!heldBy.empty()) reply["waitingFor"] = "close " + heldBy + " first: the bot does not play while it is open";
+    return AutomationConsole::OkReply(std::move(reply));
   };
   if (done()) return {check(), {}};
   Autoplay::Start();

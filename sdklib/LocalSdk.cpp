@@ -30,6 +30,13 @@ std::string FinalizationState(const std::optional<OrderBook::Order>& order) {
   return order->state;
 }
 
+// A product's text member, "" when it is missing or not text: the catalog is configuration.
+std::string ProductText(const std::optional<Json>& product, const char* key) {
+  if (!product) return "";
+  const auto member = product->find(key);
+  return member != product->end() && member->is_string() ? member->get<std::string>() : "";
+}
+
 Json OrderPayload(const OrderBook::Order& order, const std::string& errorCode = "") {
   Json payload{{"clientPurchaseId", order.clientPurchaseId}, {"productId", order.productId}};
   if (!errorCode.empty()) payload["errorCode"] = errorCode;
@@ -468,10 +475,12 @@ void LocalSdk::AskForPayment(const OrderBook::Order& order) {
     std::lock_guard lock(mutex);
     current = decider;
   }
-  const auto price = LocalizedPrice(order.productId);
+  const auto product = Svc().catalog.SellableProduct(order.productId);
   Emit("PaymentUiStateChanged", Json{{"state", "shown"}, {"productId", order.productId}});
+  engine::Log::Info("[VeltoSDK local] payment asked: product=" + order.productId);
   std::weak_ptr<LocalSdk> weak = weak_from_this();
-  current->Decide(PurchaseDecider::Request{order.orderId, order.productId, price.value_or("")},
+  current->Decide(PurchaseDecider::Request{order.orderId, order.productId, LocalizedPrice(order.productId).value_or(""),
+                                           ProductText(product, "title")},
                   [weak, orderId = order.orderId](bool paid) {
                     if (auto self = weak.lock()) {
                       self->Post(0, [orderId, paid](LocalSdk& sdk) { sdk.ApplyDecision(orderId, paid); });

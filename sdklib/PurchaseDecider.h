@@ -12,6 +12,7 @@ class PurchaseDecider {
     std::string orderId;
     std::string productId;
     std::string priceText;  // "$0.99", "" when the catalog gives none
+    std::string title;      // the product's "title" in the catalog ("300 Diamonds"), "" when it has none
   };
   // Called exactly once per request, on any thread: true when the player paid, false when they declined.
   using Decided = std::function<void(bool paid)>;

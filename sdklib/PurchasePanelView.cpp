@@ -45,8 +45,13 @@ void PurchasePanelView::Update() {
   if (current) Show(current->first);
 }
 
+std::string PurchasePanelView::BodyText(const PurchaseDecider::Request& request) {
+  const std::string name = request.title.empty() ? UntitledProduct : request.title;
+  return request.priceText.empty() ? name : name + "\n" + request.priceText;
+}
+
 void PurchasePanelView::Show(const PurchaseDecider::Request& request) {
-  if (body) body->SetText(request.productId + (request.priceText.empty() ? "" : "\n" + request.priceText));
+  if (body) body->SetText(BodyText(request));
   if (card) card->SetActive(true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -24,6 +25,9 @@ class PurchasePanelView : public engine::Component {
   // The player's answer to the request on show; nothing when none is shown.
   void Answer(bool paid);
   bool IsShowing() const { return current.has_value(); }
+  // What the card says of a request: the product as the store names it and its price; the id stays in the log.
+  static std::string BodyText(const PurchaseDecider::Request& request);
+  static constexpr const char* UntitledProduct = "In-app purchase";
 
  protected:
   void Update() override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AlsaMessages.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
@@ -31,6 +32,7 @@ Mix_Chunk* ChunkOf(AudioClip& clip) {
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
+  AlsaMessages::RouteToLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("[Audio] no audio device: ") + SDL_GetError());
     return nullptr;

@@ -122,6 +122,12 @@ Json NewGamesAutomations::ActivePages() {
   return pages;
 }
 
+bool NewGamesAutomations::PageOpened(const std::string& name) {
+  NewvsUIsManagers* manager = NewvsUIsManagers::Existing();
+  NewParentUIPage* page = manager ? manager->GetPage(name) : nullptr;
+  return page && page->TakesInput() && !page->IsOpening();
+}
+
 Json NewGamesAutomations::State() {
   const NewGamesManagers& game = NewGamesManagers::Instance();
   Json hand = Json::array();

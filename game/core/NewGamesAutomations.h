@@ -50,4 +50,6 @@ class NewGamesAutomations {
   static std::optional<engine::Vec2> ScreenPoint(engine::GameObject& object);
   // The names of the active pages, drawn first to last.
   static Json ActivePages();
+  // Whether that page is shown and its enable animation has ended: on screen as it rests.
+  static bool PageOpened(const std::string& name);
 };

@@ -33,6 +33,7 @@ void NewParentUIPage::Show() {
   if (!pageObject && !TemplatePathName().empty() && !CreatePageObject()) return;
   ++showCount;
   hiding = false;
+  openingSteps = 0;
   SetInputOpen(true);
   NewvsUIsManagers::Instance().PopNode(this);
   Active();
@@ -126,10 +127,14 @@ void NewParentUIPage::DoEnableAnimation() {
   if (!object) return;
   for (NewvsUIsPagesAnimators* animator : object->GetComponentsInChildren<NewvsUIsPagesAnimators>(false)) {
     if (animator->gameObject().ActiveInHierarchy()) {
-      animator->RunAnimation(NewvUIEDAnimatorData::AniType::Enable, nullptr);
+      ++openingSteps;
+      animator->RunAnimation(NewvUIEDAnimatorData::AniType::Enable,
+                             ForShowing(*this, [](NewParentUIPage& page) { --page.openingSteps; }));
     }
   }
 }
+
+bool NewParentUIPage::IsOpening() const { return openingSteps > 0 && TakesInput(); }
 
 bool NewParentUIPage::isActive() const {
   const GameObject* object = pageObject.Get();

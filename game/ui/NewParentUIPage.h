@@ -57,6 +57,8 @@ class NewParentUIPage : public NewParentObject, public std::enable_shared_from_t
   bool CheckIfNeedBack() const { return mode == NewvsUIsPagesModes::NeedBack; }
   // Shown, and no hide has started since.
   bool TakesInput() const;
+  // Shown and its enable animation still playing: on screen, but not yet as it will rest.
+  bool IsOpening() const;
   // The number of the latest show (shows since construction).
   std::uint64_t Showing() const { return showCount; }
   // Whether `showing` is the showing in progress.
@@ -106,5 +108,6 @@ class NewParentUIPage : public NewParentObject, public std::enable_shared_from_t
   // Shows since construction: a hide whose animation ends after a newer show must not deactivate the page.
   std::uint64_t showCount = 0;
   bool hiding = false;                            // a hide started since the latest show
+  int openingSteps = 0;                           // enable animations of the latest show still playing
   engine::Handle<engine::CanvasGroup> inputGate;  // added to the UI object; interactable only while showing
 };

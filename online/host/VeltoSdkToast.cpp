@@ -29,7 +29,11 @@ void VeltoSdkToast::Show(std::string_view text, const char* mergeKey) {
 void VeltoSdkToast::Account(std::string_view text) { Show(text, AccountMergeKey); }
 void VeltoSdkToast::Payment(std::string_view text) { Show(text, PaymentMergeKey); }
 void VeltoSdkToast::Gift(std::string_view text) { Show(text, GiftMergeKey); }
-void VeltoSdkToast::Recovery(std::string_view text) { Show(text, RecoveryMergeKey); }
+// One recovery notice at a time: the restore's takes over the damage notice however long after it comes.
+void VeltoSdkToast::Recovery(std::string_view text) {
+  GameToast::ClearByKey(RecoveryMergeKey);
+  Show(text, RecoveryMergeKey);
+}
 
 void VeltoSdkToast::CurrencyGain(std::int64_t amount) {
   if (amount <= 0 || silentDepth > 0) return;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_image.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -53,6 +55,22 @@ bool MergeExists(Board board, int card) {
     }
   }
   return false;
+}
+
+// Whether the picture holds more than one colour (a shot of nothing drawn is one flat colour).
+bool ShowsSomething(const std::filesystem::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  SDL_Surface* pixels = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_FreeSurface(loaded);
+  if (!pixels) return false;
+  const auto* row = static_cast<const Uint32*>(pixels->pixels);
+  bool varied = false;
+  for (int y = 0; y < pixels->h && !varied; ++y) {
+    const auto* line = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+    varied = std::any_of(line, line + pixels->w, [&](Uint32 pixel) { return pixel != row[0]; });
+  }
+  SDL_FreeSurface(pixels);
+  return varied;
 }
 
 class ProductFeaturesTest : public AppSessionFixture {
@@ -135,6 +153,25 @@ TEST_F(ProductFeaturesTest, EscapeClosesTheTopOverlayGoesBackAndPausesAGame) {
   Close();
 }
 
+// What a script sees: a page it waited for is on screen as it rests, and a bot held by the pause page says so
+// at once instead of running to its frame limit.
+TEST_F(ProductFeaturesTest, AScriptSeesThePageItReachedAndHearsAtOnceWhenThePauseHoldsTheBot) {
+  Launch();
+  const std::filesystem::path shot = work / "start.png";
+  ASSERT_EQ(Send("shot " + shot.string())["ok"], true);
+  EXPECT_TRUE(ShowsSomething(shot));
+
+  PlayPastTutorial();
+  WaitForRestingGame();
+  Send("click NewvsUIsGamesRuns:Anchors_Up/Button_Pause");
+  const Json held = Send("autoplay moves 1");
+  EXPECT_EQ(held["reached"], false);
+  EXPECT_LT(held["frames"].get<int>(), 120);
+  EXPECT_THAT(held.value("waitingFor", ""), HasSubstr("close NewvUIsGamesPauses first"));
+  EXPECT_EQ(held["moves"], 0);
+  Close();
+}
+
 // Escape cancels an armed tool as its second press does; the next Escape pauses.
 TEST_F(ProductFeaturesTest, EscapeWithAToolArmedDisarmsItWithoutPausingOrCharging) {
   Launch();
@@ -190,15 +227,19 @@ TEST_F(ProductFeaturesTest, TheFrameCounterShowsFramesPerSecondAboveTheGame) {
 
 TEST_F(ProductFeaturesTest, TheLogLevelSwitchFiltersStandardErrorButNotTheLogFile) {
   const auto run = [&](const std::string& level) {
-    ChildProcess child({ChildProcess::NumbleBinary().string(), "--headless", "--console", "--log-level", level,
-                        "--data-dir", (work / level).string()},
-                       // The host logs its boot at info level; the start page is up once it has.
-                       "autoplay until NewvsUIsGamesStarts\nquit\n", work.Path());
+    std::vector<std::string> args{ChildProcess::NumbleBinary().string(), "--headless", "--console", "--data-dir",
+                                  (work / (level.empty() ? "default" : level)).string()};
+    if (!level.empty()) args.insert(args.end(), {"--log-level", level});
+    // The host logs its boot at info level; the start page is up once it has.
+    ChildProcess child(args, "autoplay until NewvsUIsGamesStarts\nquit\n", work.Path());
     return child.Wait(60s);
   };
   const auto info = run("info");
   EXPECT_EQ(info.exitCode, 0);
   EXPECT_THAT(info.err, HasSubstr(" INFO "));
+  const auto byDefault = run("");  // a player starting the game from a terminal sees warnings and errors only
+  EXPECT_EQ(byDefault.exitCode, 0);
+  EXPECT_THAT(byDefault.err, Not(HasSubstr(" INFO ")));
 
   const auto quiet = run("error");
   EXPECT_EQ(quiet.exitCode, 0);

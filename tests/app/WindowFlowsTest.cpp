@@ -1,4 +1,4 @@
-// The window build under an X server of the test's own: the payment panel that only the window shows, Escape
+// The window build under an X server of the test's own: the payment panel that only the window shows, its keys
 // on it, and a resized window whose layout follows the new size.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -52,21 +52,29 @@ class WindowFlowsTest : public AppSessionFixture {
   std::string display;
 };
 
-TEST_F(WindowFlowsTest, EscapeOnThePaymentPanelCancelsThePurchase) {
+// Escape cancels, then Return pays: the keys go to the panel, not to the shop beneath it.
+TEST_F(WindowFlowsTest, ThePaymentPanelNamesThePackAndAnswersEscapeAndReturn) {
   Send("click NewvsUIsGamesStarts:Anchors_Down/Button_Shop");
   Send("frames 30");
-  Send("click NewvsUIsGameShops:Static_Image_Bg/Scroll View/Grid/ShopRow_00/Button_Buy");
-  WaitFor([&](const Json&) {
-    const Json objects = Send("tree")["objects"];
-    return std::any_of(objects.begin(), objects.end(),
-                       [](const Json& o) { return o["path"] == "VeltoSdkPaymentPanel/Panel/Card"; });
-  });
-  Send("key Escape");
-  const Json state = WaitFor([](const Json& s) { return !s["toasts"].empty(); });
-  EXPECT_EQ(state["tokens"], 200);
-  EXPECT_TRUE(HasPage(state, "NewvsUIsGameShops"));  // the key went to the panel, not to the shop
-  EXPECT_EQ(Send("sdk state")["openOrders"], 0);
-  EXPECT_EQ(SaveDocument()["PlayerToken"], 200);
+  for (const auto& [key, balance] : {std::pair{"Escape", 200}, {"Return", 500}}) {
+    SCOPED_TRACE(key);
+    Send("click NewvsUIsGameShops:Static_Image_Bg/Scroll View/Grid/ShopRow_00/Button_Buy");
+    Json body;
+    WaitFor([&](const Json&) {
+      const Json objects = Send("tree")["objects"];
+      const auto found = std::find_if(objects.begin(), objects.end(), [](const Json& o) {
+        return o["path"] == "VeltoSdkPaymentPanel/Panel/Card/Body" && o["active"] == true;
+      });
+      if (found != objects.end()) body = *found;
+      return found != objects.end();
+    });
+    EXPECT_EQ(body["text"], "300 Diamonds\n$0.99");
+    Send(std::string("key ") + key);
+    const Json state = WaitFor([&](const Json& s) { return s["tokens"] == balance && !s["toasts"].empty(); });
+    EXPECT_TRUE(HasPage(state, "NewvsUIsGameShops"));
+    EXPECT_EQ(Send("sdk state")["openOrders"], 0);
+    EXPECT_EQ(SaveDocument()["PlayerToken"], balance);
+  }
   Close();
 }
 

@@ -68,7 +68,9 @@ class WindowTest : public ::testing::Test {
     ASSERT_FALSE(screen->display.empty()) << "Xvfb did not start";
   }
   std::unique_ptr<ChildProcess> Start(std::vector<std::string> args, const std::string& input) {
-    args.insert(args.begin(), {ChildProcess::NumbleBinary().string(), "--data-dir", (work.Path() / "data").string()});
+    // The window's size is read from the engine's info line.
+    args.insert(args.begin(), {ChildProcess::NumbleBinary().string(), "--data-dir", (work.Path() / "data").string(),
+                               "--log-level", "info"});
     // SDL loads the window system's libraries at run time and unloads them at quit, so what they keep for
     // the process can be neither named nor told apart from ours: the leak check stays with the headless
     // console tests, which run the same app without them. The software renderer keeps the GL driver out.

@@ -206,6 +206,7 @@ TEST_F(BillingTest, ThePlayersDecisionChoosesBetweenTheConfiguredOutcomeAndCance
   Settle();
   ASSERT_EQ(decider->Requests().size(), 1u);
   EXPECT_EQ(decider->Requests()[0].priceText, "$0.99");
+  EXPECT_EQ(decider->Requests()[0].title, "300 Gems");
   decider->Answer(false);
   ASSERT_TRUE(listener->WaitFor("PurchaseCanceled"));
 

@@ -21,9 +21,9 @@ class PurchasePanelTest : public engine::testing::EngineFixture {
     panel = PurchasePanel::Create();
   }
   // Requests from a library thread, as the SDK does.
-  void Request(const std::string& productId, const std::string& price) {
+  void Request(const std::string& productId, const std::string& price, const std::string& title = "") {
     std::thread([&] {
-      panel->Decide({"order-" + productId, productId, price}, [this, productId](bool paid) {
+      panel->Decide({"order-" + productId, productId, price, title}, [this, productId](bool paid) {
         answers.push_back(productId + (paid ? " paid" : " declined"));
       });
     }).join();
@@ -44,16 +44,16 @@ TEST_F(PurchasePanelTest, ShowsOneRequestAtATimeAndAnswersWithThePlayersChoice) 
   EXPECT_TRUE(Root()->IsPersistent());
   EXPECT_FALSE(Card()->ActiveSelf());
 
-  Request("gems_small", "$0.99");
+  Request("gems_small", "$0.99", "300 Gems");
   Request("gems_big", "");
   engine::Engine::RunFrame();
   ASSERT_TRUE(Card()->ActiveSelf());
-  EXPECT_EQ(Body(), "gems_small\n$0.99");
+  EXPECT_EQ(Body(), "300 Gems\n$0.99") << "the product as the store names it, never its id";
 
   Click("Button_Pay");
   EXPECT_FALSE(Card()->ActiveSelf());
   engine::Engine::RunFrame();
-  EXPECT_EQ(Body(), "gems_big");
+  EXPECT_EQ(Body(), "In-app purchase");
   Click("Button_Cancel");
   Click("Button_Cancel");  // a second click with nothing on show answers nothing
   engine::Engine::RunFrames(2);

@@ -170,7 +170,7 @@ Json TestConfig(const Json& patch) {
     "appId": "test.numble",
     "cloud": {"debounceMs": 0},
     "store": {"latencyMs": 0, "catalog": {"revision": 3, "iap": [
-      {"productId": "gems_small", "priceUsd": "0.99", "rewards": {"1": 300}},
+      {"productId": "gems_small", "priceUsd": "0.99", "title": "300 Gems", "rewards": {"1": 300}},
       {"productId": "gems_off", "priceUsd": "1.99", "enabled": false, "rewards": {"1": 650}}]}},
     "billing": {"latencyMs": 0, "pendingVerifyMs": 20},
     "giftCodes": {"latencyMs": 0, "codes": [

@@ -86,7 +86,7 @@ TEST_F(StoreOverLocalSdk, CatalogPurchaseAndGiftCodes) {
   VeltoSdkStoreConfig::Initialize();
   VeltoSdkStoreConfig::EnsureFresh("ready");
   ASSERT_TRUE(PumpUntil([] { return VeltoSdkStoreConfig::Source() == "remote"; }));
-  EXPECT_EQ(VeltoSdkStoreConfig::Revision(), 2);
+  EXPECT_EQ(VeltoSdkStoreConfig::Revision(), 3);
   EXPECT_EQ(VeltoSdkStoreConfig::Current().size(), 6u);
 
   const std::int64_t start = Balance();

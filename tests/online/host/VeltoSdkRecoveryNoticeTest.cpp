@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "engine/core/Engine.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/ui/GameToast.h"
 #include "online/host/VeltoSdkTexts.h"
@@ -42,6 +43,7 @@ TEST_F(VeltoSdkRecoveryNoticeTest, OnlyTheFirstRestoreAfterLocalDamageIsToldAndI
 
   VeltoSdkRecoveryNotice::LocalSaveKeptAside();
   EXPECT_THAT(Texts(), ElementsAre(VeltoSdkTexts::LocalDataKeptAside));
+  engine::Engine::RunFrames(60);  // the restore comes a second later, long past the toasts' merge window
   VeltoSdkRecoveryNotice::SnapshotApplied();
   EXPECT_THAT(Texts(), ElementsAre(VeltoSdkTexts::ProgressRestored)) << "one channel: the restore replaces it";
   EXPECT_FALSE(VeltoSdkRecoveryNotice::IsRestorePending());
