@@ -9,6 +9,7 @@
 #include "sdklib/AccountChooser.h"
 #include "sdklib/AccountChooserView.h"
 #include "sdklib/LocalSdk.h"
+#include "sdklib/PurchasePanel.h"
 #include "sdklib/SdkControls.h"
 
 namespace velto_local {
@@ -91,6 +92,17 @@ Json Restart(const Words& words) {
   return Ok({{"restartAllowed", allowed}});
 }
 
+// The window's pay / cancel panel for the next purchases, also headless (where purchases are otherwise decided
+// at once), so that a script can show it; off gives the purchases back to the configured outcome.
+Json PaymentPanel(const Words& words) {
+  if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) return Fail("sdk payment-panel needs on or off");
+  const auto sdk = LocalSdk::Active();
+  if (!sdk) return Fail("the local sdk is not running");
+  const bool on = words[1] == "on";
+  sdk->SetPurchaseDecider(on ? PurchasePanel::Create() : nullptr);
+  return Ok({{"paymentPanel", on}});
+}
+
 // The window's chooser when the library has one; else (headless) a chooser panel installed for the rest of the
 // run, so that later sign-ins after a sign-out ask it too.
 std::shared_ptr<AccountChooser> ChooserOf(LocalSdk& sdk) {
@@ -169,10 +181,11 @@ Json SdkConsoleCommands::Run(const Words& words) {
       {"signout", SignOut},
       {"upload", CloudUpload},
       {"restart", Restart},
+      {"payment-panel", PaymentPanel},
       {"state", State},
   };
   if (words.empty()) return Fail("sdk needs a subcommand: account, chooser, purchase, latency, redeem-latency, "
-                                 "catalog-status, signout, upload, restart, state");
+                                 "catalog-status, signout, upload, restart, payment-panel, state");
   const auto command = commands.find(words[0]);
   if (command == commands.end()) return Fail("unknown sdk subcommand: " + words[0]);
   return command->second(words);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "sdklib/PurchasePanel.h"
 #include "sdklib/SdkConsoleCommands.h"
 #include "sdklib/SdkControls.h"
 #include "tests/sdklib/SdkTestSupport.h"
@@ -34,6 +39,22 @@ TEST_F(SdkConsoleCommandsTest, SettingsReachTheLibrary) {
   EXPECT_EQ(velto_local::SdkControls::Get().cloudUpload, velto_local::CloudUploadMode::Timeout);
 }
 
+// The panel shows headless too: a purchase waits for its answer until the panel is switched off again.
+TEST_F(SdkConsoleCommandsTest, ThePaymentPanelCanBeShownHeadless) {
+  Start();
+  BootstrapAndWait();
+  EXPECT_EQ(Run({"payment-panel", "on"}), Json::parse(R"({"ok":true,"paymentPanel":true})"));
+  EXPECT_NE(engine::GameObject::FindInScenes(velto_local::PurchasePanel::ObjectName), nullptr);
+  ASSERT_TRUE(Call("startConsumablePurchase", {"gems_small", "cp"}).AsBool());
+  ASSERT_TRUE(listener->WaitFor("PurchaseStarted"));
+  Settle();
+  const auto names = listener->Names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "PurchaseVerified"), 0) << "waiting for the player's answer";
+  EXPECT_EQ(Run({"payment-panel", "off"})["paymentPanel"], false);
+  engine::Engine::RunFrames(2);
+  EXPECT_EQ(engine::GameObject::FindInScenes(velto_local::PurchasePanel::ObjectName), nullptr);
+}
+
 TEST_F(SdkConsoleCommandsTest, AccountAndStateSteerTheRunningLibrary) {
   EXPECT_EQ(Run({"state"}), Json::parse(R"({"ok":true,"initialized":false})"));
   EXPECT_EQ(Run({"account", "carol"})["ok"], false) << "no library running";
@@ -60,7 +81,8 @@ TEST_F(SdkConsoleCommandsTest, BadArgumentsAreAnsweredWithAnError) {
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{}, {"fly"}, {"purchase"}, {"purchase", "maybe"}, {"latency", "-1"},
         {"latency", "12ms"}, {"redeem-latency"}, {"catalog-status", "99"}, {"signout", "later"},
-        {"upload", "slow"}, {"restart", "yes"}, {"account", "has space"}, {"account"}, {"state", "x"}}) {
+        {"upload", "slow"}, {"restart", "yes"}, {"account", "has space"}, {"account"}, {"state", "x"},
+        {"payment-panel"}, {"payment-panel", "maybe"}}) {
     const Json reply = Run(words);
     EXPECT_EQ(reply["ok"], false) << reply.dump();
     EXPECT_TRUE(reply["error"].is_string());
