@@ -70,7 +70,8 @@ TEST_F(WindowFlowsTest, ThePaymentPanelNamesThePackAndAnswersEscapeAndReturn) {
     });
     EXPECT_EQ(body["text"], "300 Diamonds\n$0.99");
     Send(std::string("key ") + key);
-    const Json state = WaitFor([&](const Json& s) { return s["tokens"] == balance && !s["toasts"].empty(); });
+    const int expected = balance;  // a structured binding cannot be captured before C++20's later fixes
+    const Json state = WaitFor([&](const Json& s) { return s["tokens"] == expected && !s["toasts"].empty(); });
     EXPECT_TRUE(HasPage(state, "NewvsUIsGameShops"));
     EXPECT_EQ(Send("sdk state")["openOrders"], 0);
     EXPECT_EQ(SaveDocument()["PlayerToken"], balance);
