@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/InteropException.h"
 
 namespace velto_local {
 
@@ -15,6 +16,14 @@ constexpr const char* UploadRefused = "UPLOAD_REFUSED";
 // progress too (a game rebuilt for the account seeds its first start), so the decision is taken again on what
 // it wrote, a few times, rather than leaving the account on a fresh save while its cloud save waits.
 constexpr int MaxRestoreDecisions = 4;
+
+// The host's answer raised by the interop layer keeps its own reason underneath a generic message.
+std::string Reason(const char* failure, const std::exception& error) {
+  std::string reason = std::string("[VeltoSDK local] cloud ") + failure + " failed: " + error.what();
+  const auto* interop = dynamic_cast<const engine::InteropException*>(&error);
+  if (interop && !interop->Cause().empty()) reason += " (" + interop->Cause() + ")";
+  return reason;
+}
 
 }  // namespace
 
@@ -83,7 +92,7 @@ void CloudSaves::Upload(const std::string& accountId, CloudUploadMode mode) {
     ClearDirty(accountId, generation);
     Report("uploaded", "", revision);
   } catch (const std::exception& error) {
-    engine::Log::Warning(std::string("[VeltoSDK local] cloud upload failed: ") + error.what());
+    engine::Log::Warning(Reason("upload", error));
     Report("upload_failed", SnapshotUnavailable);
   }
 }
@@ -101,7 +110,7 @@ CloudSaves::RestoreResult CloudSaves::Restore(const std::string& accountId) {
     Decide(accountId, latest->revision, cloud);
     return RestoreResult::Done;
   } catch (const std::exception& error) {
-    engine::Log::Warning(std::string("[VeltoSDK local] cloud restore failed: ") + error.what());
+    engine::Log::Warning(Reason("restore", error));
     Report("restore_failed", SnapshotUnavailable, latest->revision);
     return RestoreResult::Failed;
   }
@@ -128,7 +137,7 @@ bool CloudSaves::Checkpoint(const std::string& accountId) {
             {accountId, data, engine::Clock::UtcNowMs()});
     return true;
   } catch (const std::exception& error) {
-    engine::Log::Warning(std::string("[VeltoSDK local] cloud checkpoint failed: ") + error.what());
+    engine::Log::Warning(Reason("checkpoint", error));
     return false;
   }
 }

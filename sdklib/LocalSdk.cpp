@@ -344,11 +344,14 @@ void LocalSdk::SignInChosen(const std::optional<std::string>& accountId) {
 bool LocalSdk::SwitchAccount(const std::string& accountId) {
   RequireInitialized();
   if (!AccountDirectory::IsValidAccountId(accountId)) throw SdkError("invalid account id");
-  if (Svc().accounts.Current() == accountId) return false;
+  const bool signedInNow = Svc().accounts.Current() == accountId;
+  // Decided when it runs, behind the sign-ins queued before it (an earlier switch, a chooser's pick): checked
+  // now, a switch back to the account signed in at the call would be dropped and the player left on the other.
   Post(0, [accountId](LocalSdk& sdk) {
+    if (sdk.Svc().accounts.Current() == accountId) return;
     sdk.RunSignIn([&accountId](AccountDirectory& accounts) { return accounts.SignInAs(accountId); });
   });
-  return true;
+  return !signedInNow;
 }
 
 void LocalSdk::RunSignIn(const std::function<AccountDirectory::SignIn(AccountDirectory&)>& signIn) {

@@ -76,8 +76,10 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   bool IsSignedIn() const;
   std::string UserId() const;
   std::string DisplayName() const;
-  // Signs another account in (created when new), with LoginStateChanged and a new BootstrapReady. False when
-  // that account is signed in already; throws SdkError for an invalid id.
+  // Signs another account in (created when new), with LoginStateChanged and a new BootstrapReady, once the
+  // sign-ins queued before it have run, unless that account is signed in by then. False when that account is
+  // signed in at the call (a sign-in queued before may still move away from it, and then this one comes
+  // back); throws SdkError for an invalid id.
   bool SwitchAccount(const std::string& accountId);
   bool SignOut();
   bool RestartApplication();

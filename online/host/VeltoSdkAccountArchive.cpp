@@ -294,6 +294,17 @@ bool VeltoSdkAccountArchive::FileReceipt(const std::string& transactionKey, cons
   });
 }
 
+std::string VeltoSdkAccountArchive::IntentOwner(const std::string& clientPurchaseId) {
+  if (clientPurchaseId.empty()) return {};
+  for (const Json& entry : LoadArchiveStore()) {
+    const Json* intents = entry.is_object() ? Save::Find(entry, KeyIntents) : nullptr;
+    if (intents && intents->is_object() && intents->contains(clientPurchaseId)) {
+      return Save::GetString(entry, KeyAccount, "");
+    }
+  }
+  return {};
+}
+
 bool VeltoSdkAccountArchive::PrepareForAccount(const std::string& accountId) {
   if (accountId.empty()) {
     VeltoSdkLog::Warn("prepare account skipped: account is empty");
@@ -372,12 +383,25 @@ const std::string& VeltoSdkAccountArchive::AccountOfActiveSave(const std::string
   return owner == preparedAccount ? preparedAccount : signedIn;
 }
 
-bool VeltoSdkAccountArchive::ActiveSaveOwnedByAnother(const std::string& accountId) {
-  return Contained("active save owner check failed: ", [&] {
+std::string VeltoSdkAccountArchive::StampedOwner() {
+  std::string owner;
+  Contained("active save owner check failed: ", [&] {
     const std::optional<Json> document = ReadActiveRoot("owner check");
-    const std::string owner = document ? Owner(*document) : std::string();
-    return !owner.empty() && owner != accountId;
+    if (document) owner = Owner(*document);
+    return true;
   });
+  return owner;
+}
+
+bool VeltoSdkAccountArchive::ActiveSaveOwnedByAnother(const std::string& accountId) {
+  const std::string owner = StampedOwner();
+  return !owner.empty() && owner != accountId;
+}
+
+std::string VeltoSdkAccountArchive::ActiveSaveAccount() {
+  std::string owner = StampedOwner();
+  if (owner.empty()) owner = preparedAccount;
+  return owner.empty() ? VeltoSdkBridge::GetUserId() : owner;
 }
 
 bool VeltoSdkAccountArchive::MergeArchivedLedgers() {

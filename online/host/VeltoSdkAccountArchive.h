@@ -40,6 +40,9 @@ class VeltoSdkAccountArchive {
   // Whether the active save is stamped with an account other than `accountId`: a sign-in whose preparation
   // could not archive the previous account's save leaves it so, untouched.
   static bool ActiveSaveOwnedByAnother(const std::string& accountId);
+  // The account the active save belongs to: its owner stamp; for a save without one, the account it was last
+  // prepared for, else the signed-in account.
+  static std::string ActiveSaveAccount();
   // Merges the signed-in account's archived ledgers into the active save, leaving its owner as it is; the
   // snapshot provider calls it after applying a cloud save, which can be older than those ledgers.
   static bool MergeArchivedLedgers();
@@ -53,6 +56,10 @@ class VeltoSdkAccountArchive {
   // account that is not the signed-in one: merged into that account's save when it is prepared again. A record
   // already filed there keeps its place unless the new one ranks higher. True when the archive was written.
   static bool FileReceipt(const std::string& transactionKey, const Json& record);
+
+  // The account whose archive entry holds the purchase intent `clientPurchaseId`: the buyer of an order whose
+  // verification reached the game after a switch to another account. Empty when no entry holds it.
+  static std::string IntentOwner(const std::string& clientPurchaseId);
 
   // SHA-256 of the UTF-8 bytes as 64 lower-case hex digits.
   static std::string HashAccount(std::string_view accountId);
@@ -73,6 +80,8 @@ class VeltoSdkAccountArchive {
   static bool LedgersCameFrom(const Json& document, const Json& entry);
   static void CopyFacts(const Json& document, Json& entry);
   static std::optional<Json> ReadActiveRoot(std::string_view origin);
+  // The owner stamped in the active save; empty when there is none or it cannot be read.
+  static std::string StampedOwner();
   static std::optional<Json> TryReadArchivedSave(const Json* entry);
   static bool HasRealData(const Json& document);
   // False (logged) when the archive could not be written and synced.

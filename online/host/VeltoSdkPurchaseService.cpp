@@ -2,6 +2,7 @@
 
 
 #include "engine/platform/Guid.h"
+#include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkCloud.h"
 #include "online/host/VeltoSdkDiagnostics.h"
@@ -49,6 +50,7 @@ void VeltoSdkPurchaseService::Shutdown() {
   initialized = false;
   activeClientPurchaseId.clear();
   pendingVerifiedPayloads.clear();
+  eventAccount.clear();
   SetBusy(false);
 }
 
@@ -107,6 +109,11 @@ bool VeltoSdkPurchaseService::BeginPurchase(const VeltoSdkStoreEntry* entry) {
 }
 
 void VeltoSdkPurchaseService::HandleEvent(const std::string& eventName, const std::string& payloadJson) {
+  if (eventName == "LoginStateChanged") {
+    const Json root = VeltoSdkSaveData::ParseObject(payloadJson).value_or(Json::object());
+    eventAccount = VeltoSdkSaveData::GetBool(root, "signedIn", false) ? VeltoSdkSaveData::GetString(root, "userId", "") : "";
+    return;
+  }
   const std::string id = ClientPurchaseId(VeltoSdkSaveData::ParseObject(payloadJson).value_or(Json()));
   const bool active = !activeClientPurchaseId.empty() && id == activeClientPurchaseId;
   // The active flow ends on these events, also when handling them raised an error.
@@ -148,7 +155,7 @@ void VeltoSdkPurchaseService::Dispatch(const std::string& eventName, const std::
     Report("start_failed", "failed", errorCode, 0, 0);
     VeltoSdkLog::Warn("purchase start failed: error=" + errorCode);
   } else if (eventName == "PurchaseVerified") {
-    HandleVerified(payloadJson);
+    HandleVerified({payloadJson, eventAccount.empty() ? VeltoSdkBridge::GetUserId() : eventAccount});
   } else if (eventName == "PurchaseFinished") {
     SetBusy(false);
     VeltoSdkLog::Info("purchase finished: tx=" + VeltoSdkLog::Hash8(VeltoSdkSaveData::GetString(root, "transactionKey", "")) +
@@ -168,19 +175,11 @@ void VeltoSdkPurchaseService::Report(std::string_view actor, std::string_view re
                                     validRewards, skippedRewards);
 }
 
-void VeltoSdkPurchaseService::HandleVerified(const std::string& payloadJson) {
+void VeltoSdkPurchaseService::HandleVerified(const Verification& verification) {
   if (!VeltoSdkSaveData::IsGameManagerReady()) {
-    if (pendingVerifiedPayloads.size() < MaxPendingVerifiedPayloads) {
-      pendingVerifiedPayloads.push_back(payloadJson);
-      VeltoSdkLog::Info("purchase verified queued until game data is ready: count=" +
-                        std::to_string(pendingVerifiedPayloads.size()));
-    } else {
-      // Left unfinished, so the SDK delivers it again at a later launch.
-      VeltoSdkLog::Error("purchase verified queue full; keeping orders for next launch");
-    }
-    return;
+    return Hold(verification, "purchase verified queued until game data is ready");
   }
-  const auto payload = VeltoSdkSaveData::ParseObject(payloadJson);
+  const auto payload = VeltoSdkSaveData::ParseObject(verification.payloadJson);
   if (!payload) {
     VeltoSdkLog::Error("purchase verified payload invalid");
     return;
@@ -206,7 +205,18 @@ void VeltoSdkPurchaseService::HandleVerified(const std::string& payloadJson) {
   }
   const std::string accountId = VeltoSdkBridge::GetUserId();
   VeltoSdkWallet::PurchaseIntent intent;
-  if (clientPurchaseId.empty() || !VeltoSdkWallet::TryLoadPurchaseIntent(clientPurchaseId, intent)) {
+  const bool known = VeltoSdkWallet::TryLoadPurchaseIntent(clientPurchaseId, intent);
+  // An order of its buyer reaches the game late around a switch of accounts: sent before the switch away, or
+  // after the buyer signed in again but before its save is back. Declined, it would be lost to the buyer; it
+  // waits, unfinished, until the buyer's save is the active one and the buyer the signed-in account.
+  const std::string buyer = known ? intent.AccountId : VeltoSdkAccountArchive::IntentOwner(clientPurchaseId);
+  if (!buyer.empty() && buyer == verification.account &&
+      (buyer != accountId || buyer != VeltoSdkAccountArchive::ActiveSaveAccount())) {
+    if (clientPurchaseId == activeClientPurchaseId) SetBusy(false);
+    return Hold(verification, "purchase verified held for its buyer's save: tx=" + tx +
+                                  " buyer=" + VeltoSdkLog::Hash8(buyer));
+  }
+  if (!known) {
     RejectOrder(transactionKey);
     Report("ownership_unknown", "failed", "SNAPSHOT_MISSING", 0, 0);
     VeltoSdkLog::Warn("purchase verified without matching snapshot: tx=" + tx + " product=" + productId +
@@ -257,13 +267,23 @@ void VeltoSdkPurchaseService::HandleVerified(const std::string& payloadJson) {
   if (!alreadyProcessed) VeltoSdkToast::Payment(VeltoSdkTexts::PaymentSuccess);
 }
 
+void VeltoSdkPurchaseService::Hold(const Verification& verification, const std::string& reason) {
+  if (pendingVerifiedPayloads.size() >= MaxPendingVerifiedPayloads) {
+    // Left unfinished, so the SDK delivers it again at a later sign-in or launch.
+    VeltoSdkLog::Error("purchase verified queue full; keeping orders for next launch");
+    return;
+  }
+  pendingVerifiedPayloads.push_back(verification);
+  VeltoSdkLog::Info(reason + ": count=" + std::to_string(pendingVerifiedPayloads.size()));
+}
+
 void VeltoSdkPurchaseService::FlushPendingVerified() {
   if (!VeltoSdkSaveData::IsGameManagerReady() || pendingVerifiedPayloads.empty()) return;
-  const std::vector<std::string> queued = std::move(pendingVerifiedPayloads);
+  const std::vector<Verification> queued = std::move(pendingVerifiedPayloads);
   pendingVerifiedPayloads.clear();
-  for (const std::string& payload : queued) {
+  for (const Verification& verification : queued) {
     try {
-      VeltoSdkToast::RunSilent([&] { HandleVerified(payload); });
+      VeltoSdkToast::RunSilent([&] { HandleVerified(verification); });
     } catch (const std::exception& e) {
       VeltoSdkLog::Error(std::string("queued purchase verified failed: ") + e.what());
     }

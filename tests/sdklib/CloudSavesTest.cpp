@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/LogCapture.h"
 #include "sdklib/SdkControls.h"
 #include "tests/sdklib/SdkTestSupport.h"
 
@@ -124,6 +125,26 @@ TEST_F(CloudSavesTest, ASwitchUploadsTheOwedSaveOfTheAccountItLeaves) {
   EXPECT_EQ(provider->Local(), Progress) << "alice's save came back from the cloud";
 }
 
+// The player asks for bob, then for alice again while bob's sign-in still uploads alice's save: alice is still
+// signed in when the second request is made, and it is not lost for that.
+TEST_F(CloudSavesTest, ASwitchBackAskedWhileTheFirstSwitchRunsIsKept) {
+  Start(TestConfig({{"cloud", {{"debounceMs", 150}}}}));
+  BootstrapAndWait();
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
+  Settle();
+  provider->SetLocal(Progress);
+  Call("markCloudDirty", {"business_write"});
+  bool askedWhileAlice = false;
+  provider->AfterNextBuild([this, &askedWhileAlice] {
+    askedWhileAlice = Call("getUserId").AsString() == "alice";
+    bridge->Sdk()->SwitchAccount("alice");
+  });
+  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("bob"));
+  Settle();
+  ASSERT_TRUE(askedWhileAlice) << "the second request came before bob's sign-in";
+  EXPECT_EQ(Call("getUserId").AsString(), "alice");
+}
+
 // The guarded apply refuses when the host wrote in between; the decision is taken again on what it wrote.
 TEST_F(CloudSavesTest, ALocalWriteWithoutProgressDuringARestoreDoesNotKeepTheCloudSaveAway) {
   AliceInTheCloudBobOnAFreshDevice();
@@ -168,6 +189,7 @@ TEST_F(CloudSavesTest, ASaveWrittenWhileAnUploadRunsStaysOwedToTheCloud) {
 
 TEST_F(CloudSavesTest, RestoreThatFailsBeforeReadyIsRetriedOnceAfterIt) {
   AliceInTheCloudBobOnAFreshDevice();
+  engine::LogCapture log;
   provider->FailBuilds("build snapshot: save belongs to another account", 1);
   ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
   Settle();
@@ -182,6 +204,8 @@ TEST_F(CloudSavesTest, RestoreThatFailsBeforeReadyIsRetriedOnceAfterIt) {
                                              "CloudSyncStateChanged", "CloudSyncStateChanged"}));
   EXPECT_EQ(listener->Payloads("BootstrapReady").front()["cloudRestoreFollows"], true) << "the host waits for it";
   EXPECT_EQ(provider->Local(), Progress);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cloud restore failed: snapshot provider failed (build snapshot: "
+                                                      "save belongs to another account)"));
 }
 
 // The host signs out, or drops the library instance for a new one (a logout rebuild), on its own thread while

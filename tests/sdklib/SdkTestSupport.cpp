@@ -1,5 +1,6 @@
 #include "tests/sdklib/SdkTestSupport.h"
 
+#include <exception>
 #include <thread>
 
 #include "engine/platform/Guid.h"
@@ -83,7 +84,12 @@ FakeSnapshotProvider::FakeSnapshotProvider()
       ++builds;
       if (failuresLeft > 0) {
         --failuresLeft;
-        throw std::runtime_error(failMessage);
+        // As the host's dispatcher raises it: a generic message over the provider's own reason.
+        try {
+          throw std::runtime_error(failMessage);
+        } catch (...) {
+          std::throw_with_nested(std::runtime_error("snapshot provider failed"));
+        }
       }
       built = InteropValue(local);
       std::swap(write, afterBuild);

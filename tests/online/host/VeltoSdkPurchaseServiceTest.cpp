@@ -5,6 +5,7 @@
 
 #include "engine/platform/PreferenceStore.h"
 #include "online/host/StorePayments.h"
+#include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkSaveData.h"
 #include "online/host/VeltoSdkStoreBackend.h"
@@ -63,6 +64,11 @@ class PurchaseServiceTest : public testing::StoreHostFixture {
   static std::string IntentState(const std::string& clientId) {
     VeltoSdkWallet::PurchaseIntent intent;
     return VeltoSdkWallet::TryLoadPurchaseIntent(clientId, intent) ? intent.State : "<none>";
+  }
+  // The library has signed `account` in: its later events are that account's.
+  void SignedIn(const std::string& account) {
+    platform->userId = account;
+    Deliver("LoginStateChanged", nlohmann::ordered_json{{"signedIn", true}, {"userId", account}}.dump());
   }
   // Starts a purchase of `entry` and returns the client purchase id that went to the platform.
   std::string Begin(const VeltoSdkStoreEntry& entry = Gems()) {
@@ -123,19 +129,86 @@ TEST_F(PurchaseServiceTest, OrderOfAnEarlierRunIsGrantedSilently) {
   EXPECT_FALSE(VeltoSdkToast::IsSilent());
 }
 
-TEST_F(PurchaseServiceTest, IntentOfAnotherAccountIsRejected) {
+// The verification of an order reaching the game after its buyer switched away (sent before the library's
+// switch reached the game): declined, the order would be lost to its buyer. It waits unfinished, granted to
+// nobody, until the buyer's save is active again (the next game start flushes it), and the library's own
+// delivery at the buyer's sign-in changes nothing more. The buyer is found in the active save (its intent not
+// archived yet) or in the archive.
+TEST_F(PurchaseServiceTest, VerificationOfAnAccountSwitchedAwayFromWaitsForItsBuyer) {
+  for (const bool archived : {false, true}) {
+    SCOPED_TRACE(archived ? "buyer archived" : "buyer's save still active");
+    LoadGameData();
+    const std::string tx = std::string("tx-") + (archived ? "archived" : "active");
+    SignedIn("account-a");
+    ASSERT_TRUE(VeltoSdkAccountArchive::PrepareForAccount("account-a"));
+    const std::string id = Begin();
+    platform->userId = "account-b";  // the library has switched; its LoginStateChanged comes after the order's
+    if (archived) {
+      ASSERT_TRUE(VeltoSdkAccountArchive::PrepareForAccount("account-b"));
+      LoadGameData();
+    }
+    const std::int64_t before = Balance();
+    ClearToasts();
+    platform->purchasesFinished.clear();
+    Deliver("PurchaseVerified", Verified(tx, id));
+    SignedIn("account-b");
+    EXPECT_EQ(Balance(), before);
+    EXPECT_THAT(platform->purchasesFinished, IsEmpty());
+    EXPECT_THAT(ToastTexts(), IsEmpty());
+    EXPECT_FALSE(VeltoSdkPurchaseService::IsBusy());
+    EXPECT_EQ(VeltoSdkPurchaseService::PendingVerifiedCount(), 1u);
+    VeltoSdkPurchaseService::FlushPendingVerified();  // B's game starts: still not B's
+    EXPECT_EQ(Balance(), before);
+    EXPECT_EQ(VeltoSdkPurchaseService::PendingVerifiedCount(), 1u);
+
+    SignedIn("account-a");
+    ASSERT_TRUE(VeltoSdkAccountArchive::PrepareForAccount("account-a"));
+    LoadGameData();
+    const std::int64_t buyerBefore = Balance();
+    VeltoSdkPurchaseService::FlushPendingVerified();
+    EXPECT_EQ(Balance(), buyerBefore + 300);
+    EXPECT_EQ(VeltoSdkPurchaseService::PendingVerifiedCount(), 0u);
+    Deliver("PurchaseVerified", Verified(tx, id));
+    EXPECT_EQ(Balance(), buyerBefore + 300);
+    EXPECT_THAT(platform->purchasesFinished, ElementsAre(Finished{tx, true}, Finished{tx, true}));
+  }
+}
+
+// The library has signed the buyer in again and delivered the order, but the game still holds the save of the
+// account it switches away from: the order waits for the buyer's save rather than being declined as unknown.
+TEST_F(PurchaseServiceTest, VerificationArrivingBeforeTheBuyersSaveIsBackWaitsForIt) {
   LoadGameData();
+  SignedIn("account-a");
+  ASSERT_TRUE(VeltoSdkAccountArchive::PrepareForAccount("account-a"));
   const std::string id = Begin();
-  platform->userId = "account-b";  // the player switched accounts before the verification came
+  SignedIn("account-b");
+  ASSERT_TRUE(VeltoSdkAccountArchive::PrepareForAccount("account-b"));
+  LoadGameData();
+  SignedIn("account-a");  // the game has not prepared A's save yet
+  platform->purchasesFinished.clear();
+  Deliver("PurchaseVerified", Verified("tx-1", id));
+  EXPECT_THAT(platform->purchasesFinished, IsEmpty());
+  ASSERT_TRUE(VeltoSdkAccountArchive::PrepareForAccount("account-a"));
+  LoadGameData();
+  const std::int64_t before = Balance();
+  VeltoSdkPurchaseService::FlushPendingVerified();
+  EXPECT_EQ(Balance(), before + 300);
+  EXPECT_THAT(platform->purchasesFinished, ElementsAre(Finished{"tx-1", true}));
+}
+
+// A purchase started in the instant of a switch: the game recorded it for the account it was leaving, the
+// library opened the order for the one signing in. Nobody can be sure whose it is, so it is declined and paid
+// back rather than granted to either or kept owed for ever.
+TEST_F(PurchaseServiceTest, AnOrderTheLibrarySendsForAnotherAccountThanItsIntentIsDeclined) {
+  LoadGameData();
+  SignedIn("account-a");
+  const std::string id = Begin();
+  SignedIn("account-b");
   const std::int64_t before = Balance();
   Deliver("PurchaseVerified", Verified("tx-1", id));
   EXPECT_EQ(Balance(), before);
   EXPECT_THAT(platform->purchasesFinished, ElementsAre(Finished{"tx-1", false}));
-  EXPECT_FALSE(VeltoSdkWallet::IsTransactionProcessed("tx-1"));
-  EXPECT_THAT(ToastTexts(), ElementsAre("Payment failed. Please contact Customer Support"));
-  ASSERT_EQ(Reports("host_purchase_result").size(), 1u);
-  EXPECT_THAT(Reports("host_purchase_result")[0],
-              HasSubstr("\"actor\":\"ownership_unknown\",\"result\":\"failed\",\"error_code\":\"ACCOUNT_MISMATCH\""));
+  EXPECT_EQ(VeltoSdkPurchaseService::PendingVerifiedCount(), 0u);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "purchase account mismatch: snapshot="));
 }
 
@@ -376,7 +449,7 @@ TEST_F(PurchaseServiceTest, SessionResetFreesTheNextAccountAndKeepsWhatThePrevio
   Deliver("PurchaseFinished", "{\"transactionKey\":\"tx-queued\"}");
   const std::string aId = Begin();
   std::vector<bool> busy;
-  VeltoSdkPurchaseService::BusyChanged.Subscribe([&](bool value) { busy.push_back(value); });
+  const auto watch = VeltoSdkPurchaseService::BusyChanged.Subscribe([&](bool value) { busy.push_back(value); });
 
   platform->userId = "account-b";
   VeltoSdkPurchaseService::ResetSessionState();
@@ -395,6 +468,7 @@ TEST_F(PurchaseServiceTest, SessionResetFreesTheNextAccountAndKeepsWhatThePrevio
   Deliver("PurchaseVerified", Verified("tx-a", aId));
   EXPECT_EQ(Balance(), before);
   EXPECT_THAT(ToastTexts(), IsEmpty());
+  VeltoSdkPurchaseService::BusyChanged.Unsubscribe(watch);
 }
 
 class StorePaymentsTest : public PurchaseServiceTest {
