@@ -33,6 +33,15 @@ class CloudSavesTest : public SdkLibraryTest {
     provider->SetLocal(Fresh);
     listener->Clear();
   }
+  // Alice is signed in with a change of her save still within the upload's debounce.
+  void AliceSignedInWithAnUploadOwed() {
+    Start(TestConfig({{"cloud", {{"debounceMs", 150}}}}));
+    BootstrapAndWait();
+    ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
+    Settle();
+    provider->SetLocal(Progress);
+    Call("markCloudDirty", {"business_write"});
+  }
   void OvertakeAlicesSignIn(const std::function<void()>& overtake);
   std::vector<std::string> States() {
     std::vector<std::string> states;
@@ -110,12 +119,7 @@ TEST_F(CloudSavesTest, LocalProgressIsKeptAndOwedToTheCloud) {
 // The host keeps the saves of the accounts switched away from in an archive of a few accounts; the cloud must
 // already hold a save that was still owed when its account was left.
 TEST_F(CloudSavesTest, ASwitchUploadsTheOwedSaveOfTheAccountItLeaves) {
-  Start(TestConfig({{"cloud", {{"debounceMs", 150}}}}));
-  BootstrapAndWait();
-  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
-  Settle();
-  provider->SetLocal(Progress);
-  Call("markCloudDirty", {"business_write"});
+  AliceSignedInWithAnUploadOwed();
   ASSERT_TRUE(bridge->Sdk()->SwitchAccount("bob"));  // within the debounce: the upload due is alice's
   Settle();
   provider->SetLocal(Fresh);  // alice's save dropped from the host's archive
@@ -128,12 +132,7 @@ TEST_F(CloudSavesTest, ASwitchUploadsTheOwedSaveOfTheAccountItLeaves) {
 // The player asks for bob, then for alice again while bob's sign-in still uploads alice's save: alice is still
 // signed in when the second request is made, and it is not lost for that.
 TEST_F(CloudSavesTest, ASwitchBackAskedWhileTheFirstSwitchRunsIsKept) {
-  Start(TestConfig({{"cloud", {{"debounceMs", 150}}}}));
-  BootstrapAndWait();
-  ASSERT_TRUE(bridge->Sdk()->SwitchAccount("alice"));
-  Settle();
-  provider->SetLocal(Progress);
-  Call("markCloudDirty", {"business_write"});
+  AliceSignedInWithAnUploadOwed();
   bool askedWhileAlice = false;
   provider->AfterNextBuild([this, &askedWhileAlice] {
     askedWhileAlice = Call("getUserId").AsString() == "alice";
