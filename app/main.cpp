@@ -33,6 +33,7 @@ engine::EngineOptions EngineOptionsFor(const CommandLine& line) {
   options.assetsDir = line.assetsDir;
   options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
   options.seed = line.seed;
+  options.renderer = line.renderer;
   return options;
 }
 

@@ -21,6 +21,7 @@ struct EngineOptions {
   std::filesystem::path sourceAssetsDir;  // the source tree's assets, the last fallback
   std::optional<std::uint64_t> seed;    // Random seed; a random one when unset
   std::string windowTitle = "Numble";
+  std::string renderer;                 // what draws the window (RendererChoice); empty: as the environment says
   int aspectWidth = 1300;               // the window opens portrait at this aspect, fitted to the screen
   int aspectHeight = 2208;
 };

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/DamageRegion.h"
+#include "engine/render/PixelRect.h"
+
+namespace engine {
+
+// What changed on the output between two frames, from the draws themselves: every draw of a frame is one item
+// (a signature of everything that decides its pixels, and the pixels it can touch), and the items of the
+// last frame are kept by value. Whatever moved a graphic (its transform, a tween, a canvas, a rebuild, its
+// destruction) shows as a changed, added or missing item, so nothing needs to report changes, and nothing
+// here can point at an object that is gone.
+class DamageTracker {
+ public:
+  struct Item {
+    std::uint64_t signature = 0;
+    PixelRect bounds;
+    friend bool operator==(const Item&, const Item&) = default;
+  };
+
+  // The areas where `items` draw differently from the last frame's items; remembers `items`. The first frame,
+  // a change of output size and a frame after Invalidate damage the whole output.
+  DamageRegion Update(std::vector<Item> items, int width, int height);
+  // The next Update damages everything (the output's pixels were lost or never shown).
+  void Invalidate() { valid = false; }
+
+ private:
+  std::vector<Item> previous;
+  int width = 0;
+  int height = 0;
+  bool valid = false;
+};
+
+}  // namespace engine
