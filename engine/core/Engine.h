@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/FramePacer.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -96,7 +97,7 @@ class Engine {
   static inline bool quitting = false;
   static inline bool inFrame = false;
   static inline unsigned sdlSystems = 0;  // SDL subsystems started by Init
-  static inline double nextFrameDue = 0;   // seconds on the steady clock when pacing lets the next frame run
+  static inline FramePacer pacer;          // on the steady clock
   static inline SDL_Window* window = nullptr;
 };
 

@@ -221,7 +221,7 @@ TEST_F(ProductFeaturesTest, TheFrameCounterShowsFramesPerSecondAboveTheGame) {
   const auto counter = std::find_if(objects.begin(), objects.end(),
                                     [](const Json& o) { return o["path"] == "FpsOverlay/Text_Fps"; });
   ASSERT_NE(counter, objects.end());
-  EXPECT_EQ((*counter)["text"], "60 fps  16.7 ms");  // the fixed clock of a headless run
+  EXPECT_EQ((*counter)["text"], "60 fps  16.7 ms  p99 16.7 ms");  // the fixed clock of a headless run
   Close();
 }
 
