@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -44,7 +45,7 @@ const std::string& FpsOverlay::Reading() const {
   return label ? label->GetText() : none;
 }
 
-void FpsOverlay::Record(float seconds) {
+void FpsOverlay::Record(double seconds) {
   if (times.size() < TailFrames) {
     times.push_back(seconds);
   } else {
@@ -53,9 +54,9 @@ void FpsOverlay::Record(float seconds) {
   }
 }
 
-double FpsOverlay::Percentile99() const {
-  std::vector<float> sorted = times;
-  const auto at = sorted.begin() + static_cast<std::ptrdiff_t>((sorted.size() - 1) * 99 / 100);
+double FpsOverlay::Percentile(int percent) const {
+  std::vector<double> sorted = times;
+  const auto at = sorted.begin() + static_cast<std::ptrdiff_t>((sorted.size() - 1) * static_cast<std::size_t>(percent) / 100);
   std::nth_element(sorted.begin(), at, sorted.end());
   return *at;
 }
@@ -67,12 +68,12 @@ void FpsOverlay::Update() {
     return;
   }
   ++frames;  // frames ended since windowStart
-  Record(engine::Time::UnscaledDeltaTime());
+  Record(engine::Engine::LastFrameWork());
   const double elapsed = now - windowStart;
   if (elapsed < Window || !label) return;
   char reading[64];
-  std::snprintf(reading, sizeof reading, "%.0f fps  %.1f ms  p99 %.1f ms", frames / elapsed, 1000.0 * elapsed / frames,
-                1000.0 * Percentile99());
+  std::snprintf(reading, sizeof reading, "%.0f fps  work %.2f ms  p99 %.2f ms", frames / elapsed,
+                1000.0 * Percentile(50), 1000.0 * Percentile(99));
   const std::string& renderer = engine::UiRenderer::WindowRenderer();
   label->SetText(renderer.empty() ? std::string(reading) : reading + ("  " + renderer));
   windowStart = now;

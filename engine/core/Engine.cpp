@@ -163,6 +163,7 @@ void Engine::RunPhase(FramePhase phase) {
 }
 
 void Engine::RunFrame() {
+  const double start = SteadySeconds();
   if (!SceneManager::HasLoadedScene() && SceneManager::HasScene(0)) SceneManager::LoadScene(0);
   inFrame = true;
   PollPlatformEvents();
@@ -185,6 +186,7 @@ void Engine::RunFrame() {
   SceneManager::PerformPendingLoad();
   ComponentDriver::Compact();
   inFrame = false;
+  lastFrameWork = SteadySeconds() - start;
   PaceFrame();
 }
 

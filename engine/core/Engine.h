@@ -78,6 +78,8 @@ class Engine {
   static inline Event<> Stopping;
 
   static SDL_Window* Window() { return window; }
+  // Seconds the last finished frame spent working, from its start to its pacing (its sleep left out).
+  static double LastFrameWork() { return lastFrameWork; }
   static bool InFrame() { return inFrame; }
 
  private:
@@ -98,6 +100,7 @@ class Engine {
   static inline bool inFrame = false;
   static inline unsigned sdlSystems = 0;  // SDL subsystems started by Init
   static inline FramePacer pacer;          // on the steady clock
+  static inline double lastFrameWork = 0;
   static inline SDL_Window* window = nullptr;
 };
 

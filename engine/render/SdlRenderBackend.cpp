@@ -26,7 +26,6 @@ struct TurnedQuad {
 namespace {
 
 constexpr std::int64_t StaleFrames = 300;         // uploads unused this long are freed
-constexpr std::size_t ScaledBudget = 48u << 20;   // bytes of scaled copies kept
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
 constexpr int SolidCopyArea = 128 * 128;
@@ -320,6 +319,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool software, std::u
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
+  for (SDL_Texture* t : oneOffs) SDL_DestroyTexture(t);
   for (auto& [id, up] : uploads) SDL_DestroyTexture(up.texture);
   SDL_DestroyRenderer(renderer);
 }
@@ -334,6 +334,17 @@ int SdlRenderBackend::Height() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer, &w, &h);
   return h;
+}
+
+std::size_t SdlRenderBackend::UploadBytes() const {
+  std::size_t total = 0;
+  for (const auto& [id, up] : uploads) {
+    int w = 0, h = 0;
+    if (up.texture && SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h) == 0) {
+      total += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    }
+  }
+  return total;
 }
 
 bool SdlRenderBackend::Outgrown() const {
@@ -429,12 +440,23 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
   if (entry.texture) return entry.texture;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
+  SDL_Texture* made = nullptr;
   if (CopyRegion(texture.Surface(), src, out) == 0) {
     if (tint != NoTint) Tint(out, tint);
-    scaledCopies.Store(entry, MakeTexture(out), static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4);
+    made = MakeTexture(out);
   }
   SDL_FreeSurface(out);
-  return entry.texture;
+  return Keep(scaledCopies, entry, made, static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4);
+}
+
+SDL_Texture* SdlRenderBackend::Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made,
+                                    std::size_t bytes) {
+  if (!made || TextureCache::Steady(entry)) {
+    cache.Store(entry, made, bytes);
+    return entry.texture;
+  }
+  oneOffs.push_back(made);
+  return made;
 }
 
 bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
@@ -533,8 +555,7 @@ SDL_Texture* SdlRenderBackend::SolidCopy(int w, int h, SDL_Color c) {
     SDL_DestroyTexture(made);
     made = nullptr;
   }
-  scaledCopies.Store(entry, made, pixels.size() * 4);
-  return entry.texture;
+  return Keep(scaledCopies, entry, made, pixels.size() * 4);
 }
 
 void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color mod) {
@@ -609,6 +630,9 @@ void SdlRenderBackend::EndFrame() {
                                      : SDL_UpdateWindowSurfaceRects(surfaceWindow, shown.data(), static_cast<int>(shown.size()));
     if (result != 0) Log::Warning(std::string("[Render] cannot show the window surface: ") + SDL_GetError());
   }
+  // Destroying a texture still to be drawn runs the queued drawing first.
+  for (SDL_Texture* t : oneOffs) SDL_DestroyTexture(t);
+  oneOffs.clear();
   DropStale();
 }
 

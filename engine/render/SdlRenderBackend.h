@@ -26,9 +26,10 @@ struct TurnedQuad;
 // copied as rectangles snapped to whole pixels (quads sharing an edge meet without a gap or an overlap,
 // so nine-sliced images show no seams), and on a software renderer a scaled or tinted quad is drawn from a
 // copy scaled and tinted once (a plain 1:1 blend costs a fraction of a scaled or tinted one, which SDL does
-// pixel by pixel in its slowest blitters). Copies are made the first time a quad asks: what a quad puts on
+// pixel by pixel in its slowest blitters). Copies are made the first time a quad asks, so what a quad puts on
 // the target never depends on earlier frames, and being 1:1 they clip exactly, so redrawing part of the
-// output gives the pixels a full redraw gives. On a software
+// output gives the pixels a full redraw gives; a copy is kept once asked for in a second frame (a step of an
+// animation is drawn and freed). On a software
 // renderer textures are kept in the pixel order of the target, for the same reason. There, too, a turned
 // quad (a spinning effect) is drawn from a copy turned once per degree, and a large translucent flat quad
 // from a solid copy with one alpha, both through SDL's fast blitters instead of its triangle filler and
@@ -79,6 +80,11 @@ class SdlRenderBackend final : public RenderBackend {
   std::size_t TurnedCopyBytes() const { return turnedCopies.Bytes(); }
 
   static constexpr std::size_t TurnedBudget = 16u << 20;  // bytes of turned copies kept
+  static constexpr std::size_t ScaledBudget = 24u << 20;  // bytes of scaled, tinted and solid copies kept
+  // Bytes held in scaled, tinted and solid copies.
+  std::size_t ScaledCopyBytes() const { return scaledCopies.Bytes(); }
+  // Bytes of the uploaded images (a software renderer's own copy of each image's pixels).
+  std::size_t UploadBytes() const;
 
  private:
   struct Uploaded {
@@ -104,6 +110,9 @@ class SdlRenderBackend final : public RenderBackend {
   // Draws the quad from a copy of its region turned, scaled and tinted once per angle step.
   bool TryTurnedCopy(const Texture& texture, const TurnedQuad& quad);
   void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+  // A copy just made for `entry` of `cache`: kept there when the entry is steady; else drawn this frame only and
+  // freed at its end, so that the steps of an animation do not crowd out the copies that stay in use.
+  SDL_Texture* Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made, std::size_t bytes);
   // The region `src` of `texture` scaled to dw x dh and tinted.
   SDL_Texture* PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh, std::uint32_t tint);
   void DropStale();
@@ -114,6 +123,7 @@ class SdlRenderBackend final : public RenderBackend {
   bool keepsPixels;
   SDL_Window* surfaceWindow = nullptr;  // the window whose surface this draws into, presented by EndFrame
   std::vector<PixelRect> frameAreas;    // the areas the frame redraws; empty: all of it
+  std::vector<SDL_Texture*> oneOffs;    // copies made for this frame only
   std::int64_t frame = 0;
   std::unordered_map<std::uint64_t, Uploaded> uploads;
   TextureCache scaledCopies;

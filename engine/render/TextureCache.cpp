@@ -13,13 +13,17 @@ TextureCache::~TextureCache() {
 TextureCache::Entry& TextureCache::Touch(const std::string& key, std::int64_t frame) {
   auto found = index.find(key);
   if (found == index.end()) {
-    entries.push_front({key, nullptr, frame, 0});
+    entries.push_front({key, nullptr, frame, 1, 0});
     index[key] = entries.begin();
     return entries.front();
   }
   entries.splice(entries.begin(), entries, found->second);
-  entries.front().lastFrame = frame;
-  return entries.front();
+  Entry& e = entries.front();
+  if (e.lastFrame != frame) {
+    e.lastFrame = frame;
+    ++e.frames;
+  }
+  return e;
 }
 
 void TextureCache::Store(Entry& entry, SDL_Texture* texture, std::size_t size) {

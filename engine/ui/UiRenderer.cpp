@@ -256,6 +256,12 @@ std::optional<UiRenderer::CheckTotals> UiRenderer::CheckDamage(int frames) {
 
 void UiRenderer::Reset() {
   WindowTarget& target = Target();
+  if (target.backend) {
+    const auto mb = [](std::size_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20); };
+    Log::Info("[Render] the window's renderer held " + mb(target.backend->UploadBytes()) + " MB of uploaded images, " +
+              mb(target.backend->ScaledCopyBytes()) + " MB of scaled copies, " +
+              mb(target.backend->TurnedCopyBytes()) + " MB of turned copies");
+  }
   if (target.backend && target.window && target.window != Engine::Window()) {
     // The window is gone and took its renderer with it: forget the backend without touching SDL.
     (void)target.backend.release();
