@@ -27,6 +27,12 @@ class DamageTracker {
   void Invalidate() { valid = false; }
 
  private:
+  // Pairs of changed stretches longer than this (items times items) are damaged whole, not compared.
+  static constexpr std::size_t MaxCompared = 1u << 16;
+  // Which items of a[a0, a1) and of b[b0, b1) are kept: one longest common subsequence of the two.
+  static void Match(const std::vector<Item>& a, std::size_t a0, std::size_t a1, const std::vector<Item>& b,
+                    std::size_t b0, std::size_t b1, std::vector<bool>& keptA, std::vector<bool>& keptB);
+
   std::vector<Item> previous;
   int width = 0;
   int height = 0;

@@ -131,6 +131,9 @@ void Tint(SDL_Surface* surface, std::uint32_t tint) {
 constexpr std::uint32_t NoTint = 0xFFFFFFFFu;
 char OpaqueMark;  // user data of software textures without a translucent pixel
 constexpr int UniformCheckLimit = 64 * 64;  // pixels; larger regions are not checked for a single colour
+// Regions remembered for their one colour. The keys carry the texture's version, so a text that changes leaves
+// its old keys behind: past this many the memo starts again (a region costs at most a 64 x 64 scan to redo).
+constexpr std::size_t UniformMemoLimit = 4096;
 
 // The one colour of every pixel of `region`, if it has one: such a quad is a flat fill, whatever its size.
 std::optional<SDL_Color> UniformColour(SDL_Surface* surface, const SDL_Rect& region) {
@@ -616,6 +619,7 @@ void SdlRenderBackend::DropStale() {
       ++it;
     }
   }
+  if (uniform.size() > UniformMemoLimit) uniform.clear();
   scaledCopies.DropUnusedSince(frame - StaleFrames);
   turnedCopies.DropUnusedSince(frame - StaleFrames);
 }

@@ -1,4 +1,5 @@
 #include <SDL2/SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -72,6 +73,28 @@ TEST_F(DamageDrawTest, AMoveRedrawsWhereTheGraphicWasAndIsAndOnlyWhatMeetsThat) 
   EXPECT_EQ(recording.Draws().front().clip, (Rect{298, 525, 74, 54}));
 }
 
+TEST_F(DamageDrawTest, AGraphicAddedOrRemovedAmongOthersDamagesOnlyItsOwnPlace) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("Back", canvas, {0, 0}, {1300, 2208}, {0.1f, 0.1f, 0.3f, 1});
+  Image* corner = MakeImage("Corner", canvas, {-500, -900}, {100, 100});
+  MakeImage("Board", canvas, {0, 0}, {1000, 1000}, {0.5f, 0.5f, 0.5f, 1});
+  MakeImage("Top", canvas, {0, 800}, {400, 100});
+  RecordingRenderBackend recording(650, 1104);
+  UiRenderer::DrawChanges(recording, tracker);
+  // In one frame: a graphic before the board changes and a card comes in after it; the board stays.
+  corner->SetColor({1, 0, 0, 1});
+  Image* card = MakeImage("Card", canvas, {-300, 300}, {100, 100});
+  card->gameObject().SetSiblingIndex(3);
+  ASSERT_TRUE(UiRenderer::DrawChanges(recording, tracker));
+  const PixelRect cornerPlace{50 - 2, 977 - 2, 50 + 4, 50 + 4};
+  const PixelRect cardPlace{150 - 2, 377 - 2, 50 + 4, 50 + 4};
+  EXPECT_THAT(recording.LastAreas(), ::testing::UnorderedElementsAre(cornerPlace, cardPlace));
+  corner->SetColor({0, 1, 0, 1});
+  GameObject::DestroyImmediate(&card->gameObject());
+  ASSERT_TRUE(UiRenderer::DrawChanges(recording, tracker));
+  EXPECT_THAT(recording.LastAreas(), ::testing::UnorderedElementsAre(cornerPlace, cardPlace));
+}
+
 // Every way a graphic changes, one after another on one scene: each frame drawn only where it changed must
 // look like the same frame drawn in full. Destroyed objects and a rebuilt canvas leave nothing behind.
 TEST_F(DamageDrawTest, EveryKindOfChangeDrawsAsAFullRedraw) {
@@ -90,6 +113,9 @@ TEST_F(DamageDrawTest, EveryKindOfChangeDrawsAsAFullRedraw) {
       {"order swapped", [&] { b->gameObject().SetSiblingIndex(1); }},
       {"faded by a group", [&] { canvas->AddComponent<CanvasGroup>()->SetAlpha(0.7f); }},
       {"hidden", [&] { c->gameObject().SetActive(false); }},
+      {"added among others", [&] {
+         MakeImage("E", canvas, {-200, -200}, {260, 260}, {1, 0, 1, 0.5f})->gameObject().SetSiblingIndex(2);
+       }},
       {"destroyed", [&] { GameObject::DestroyImmediate(&a->gameObject()); }},
       {"canvas rebuilt", [&] {
          GameObject::DestroyImmediate(canvas);
