@@ -5,8 +5,9 @@
 // peak so far), the median and 99th percentile of the time a frame works (its pacing's sleep left out) and
 // frames per second. Floors, measured in the same run at the same window size: a bare SDL window presenting
 // one static full-screen texture every frame through the same software path, and the same window idle (events
-// polled at 60 Hz, nothing drawn). The lasting figures are the ratios to the floors; absolute ones depend on
-// the machine and its load.
+// polled at 60 Hz, nothing drawn). Also the time from launch to the start page's first drawn frame, and from
+// the quit command to the process's exit. The lasting figures are the ratios to the floors; absolute ones
+// depend on the machine and its load.
 //
 //   bench_window [--seconds N]   N seconds a situation (default 10); prints one line a situation.
 //   bench_window --floor static|idle WIDTH HEIGHT SECONDS   (run by the bench itself for the floors)
@@ -239,8 +240,11 @@ int main(int argc, char** argv) {
 
   int width = 0, height = 0;
   try {
+    const Clock::time_point launched = Clock::now();
     WindowedGame game(environment, work.Path());
+    // The reply comes once the start page is shown and a frame of it has run: drawn, in a window.
     game.Must("autoplay until NewvsUIsGamesStarts 600000");
+    const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
     game.Must("frames 60");
     width = std::stoi(game.LogLine("Window (\\d+)x\\d+"));
     height = std::stoi(game.LogLine("Window \\d+x(\\d+)"));
@@ -261,12 +265,20 @@ int main(int argc, char** argv) {
     game.Must("key Escape");
     game.Must("frames 60");
     Print("bot playing", game.Measure("autoplay moves 1000000 " + std::to_string(frames), movesRun));
-    game.session.Quit();
+    const Clock::time_point quitting = Clock::now();
+    game.session.Quit();  // reaped within 10 ms of its exit
+    const double quitMs = std::chrono::duration<double, std::milli>(Clock::now() - quitting).count();
+    std::printf("bench_window: launch to the first drawn frame of the start page %.0f ms; quit to exit %.0f ms\n",
+                startMs, quitMs);
     std::printf("bench_window: at quit %s\n", game.LogLine("the window's renderer (held [^\\n]*)").c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_window: %s\n", e.what());
     return 1;
   }
+  const Clock::time_point spawned = Clock::now();
+  ChildProcess({ChildProcess::NumbleBinary().string(), "--help"}, "", work.Path(), environment).Wait(30s);
+  std::printf("bench_window: floor: launch of numble --help to its exit %.0f ms\n",
+              std::chrono::duration<double, std::milli>(Clock::now() - spawned).count());
   Print("floor: static full-window texture", Floor(environment, "static", width, height, seconds, work.Path()));
   Print("floor: idle window", Floor(environment, "idle", width, height, seconds, work.Path()));
   return 0;

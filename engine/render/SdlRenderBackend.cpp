@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "engine/core/Log.h"
@@ -324,6 +325,9 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool software, std::u
 SdlRenderBackend::~SdlRenderBackend() {
   for (SDL_Texture* t : oneOffs) SDL_DestroyTexture(t);
   for (auto& [id, up] : uploads) SDL_DestroyTexture(up.texture);
+  // The caches' textures go before the renderer, which frees whatever textures it still has.
+  scaledCopies.DropUnusedSince(std::numeric_limits<std::int64_t>::max());
+  turnedCopies.DropUnusedSince(std::numeric_limits<std::int64_t>::max());
   SDL_DestroyRenderer(renderer);
 }
 
