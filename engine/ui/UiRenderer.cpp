@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -83,20 +84,28 @@ std::vector<PreparedDraw> Collect(float height) {
     // Populate first: a text renders (or finds) its texture while it builds its quad.
     item.graphic->Populate(mesh);
     if (mesh.Empty()) continue;
-    PreparedDraw draw{item.graphic->MainTexture(), mesh.Vertices(), mesh.Indices(), ToOutput(item.clip, height), {}};
+    PreparedDraw draw{item.graphic->MainTexture(), mesh.TakeVertices(), mesh.TakeIndices(), ToOutput(item.clip, height), {}};
     draw.bounds = Bounds(draw.vertices, draw.clip);
     if (!draw.bounds.Empty()) draws.push_back(std::move(draw));
   }
   return draws;
 }
 
-// FNV-1a over everything that decides a draw's pixels.
+// An FNV-1a-style hash over everything that decides a draw's pixels.
 class Signature {
  public:
+  // Word by word where the data allows, byte by byte for the rest.
   template <typename T>
   void Add(const T* data, std::size_t count) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < count * sizeof(T); ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+    const std::size_t size = count * sizeof(T);
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      hash = (hash ^ word) * 0x100000001B3ull;
+    }
+    for (; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
   }
   template <typename T>
   void Add(const T& value) {
