@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/render/RendererChoice.h"
+
 namespace {
 
 std::optional<std::uint64_t> ParseSeed(const std::string& text) {
@@ -24,6 +26,7 @@ std::optional<engine::LogLevel> ParseLogLevel(const std::string& text) {
 const char* CommandLine::Usage() {
   return "usage: numble [--editor] [--headless [--wall-clock]] [--console | --script FILE] [--seed N]\n"
          "              [--data-dir DIR] [--assets DIR] [--autoplay] [--show-fps]\n"
+         "              [--renderer auto|software|accelerated]\n"
          "              [--log-level info|warning|error]\n";
 }
 
@@ -51,6 +54,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
       line.autoplay = true;
     } else if (arg == "--show-fps") {
       line.showFps = true;
+    } else if (arg == "--renderer") {
+      if (auto v = value()) {
+        line.renderer = *v;
+        if (!engine::RendererChoice::Parse(*v)) line.error = "--renderer needs auto, software or accelerated, not '" + *v + "'";
+      }
     } else if (arg == "--log-level") {
       if (auto v = value()) {
         if (const auto level = ParseLogLevel(*v)) {

@@ -17,6 +17,7 @@ class CommandLine {
   bool help = false;
   bool autoplay = false;          // the bot plays the game through pointer input
   bool showFps = false;           // frame counter overlay
+  std::string renderer;           // --renderer auto|software|accelerated; empty: as NUMBLE_RENDERER says
   engine::LogLevel logLevel = engine::LogLevel::Warning;  // lowest level printed to standard error; the file keeps all
   std::filesystem::path script;   // commands from this file instead
   std::optional<std::uint64_t> seed;

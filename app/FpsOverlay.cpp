@@ -1,13 +1,16 @@
 #include "app/FpsOverlay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRenderer.h"
 
 FpsOverlay* FpsOverlay::Show() {
   if (engine::GameObject* existing = engine::GameObject::FindInScenes(ObjectName)) {
@@ -23,7 +26,7 @@ FpsOverlay* FpsOverlay::Show() {
   engine::RectTransform* rect = text->rectTransform();
   rect->SetAnchors({0, 0}, {0, 0});
   rect->SetPivot({0, 0});
-  rect->SetSizeDelta({260, 28});
+  rect->SetSizeDelta({640, 28});
   rect->SetAnchoredPosition({8, 4});
   auto* label = text->AddComponent<engine::Text>();
   label->SetFontSize(20);
@@ -42,6 +45,22 @@ const std::string& FpsOverlay::Reading() const {
   return label ? label->GetText() : none;
 }
 
+void FpsOverlay::Record(double seconds) {
+  if (times.size() < TailFrames) {
+    times.push_back(seconds);
+  } else {
+    times[nextTime] = seconds;
+    nextTime = (nextTime + 1) % TailFrames;
+  }
+}
+
+double FpsOverlay::Percentile(int percent) const {
+  std::vector<double> sorted = times;
+  const auto at = sorted.begin() + static_cast<std::ptrdiff_t>((sorted.size() - 1) * static_cast<std::size_t>(percent) / 100);
+  std::nth_element(sorted.begin(), at, sorted.end());
+  return *at;
+}
+
 void FpsOverlay::Update() {
   const double now = engine::Time::UnscaledTime();
   if (windowStart < 0) {
@@ -49,11 +68,14 @@ void FpsOverlay::Update() {
     return;
   }
   ++frames;  // frames ended since windowStart
+  Record(engine::Engine::LastFrameWork());
   const double elapsed = now - windowStart;
   if (elapsed < Window || !label) return;
-  char reading[48];
-  std::snprintf(reading, sizeof reading, "%.0f fps  %.1f ms", frames / elapsed, 1000.0 * elapsed / frames);
-  label->SetText(reading);
+  char reading[64];
+  std::snprintf(reading, sizeof reading, "%.0f fps  work %.2f ms  p99 %.2f ms", frames / elapsed,
+                1000.0 * Percentile(50), 1000.0 * Percentile(99));
+  const std::string& renderer = engine::UiRenderer::WindowRenderer();
+  label->SetText(renderer.empty() ? std::string(reading) : reading + ("  " + renderer));
   windowStart = now;
   frames = 0;
 }

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +34,7 @@ engine::EngineOptions EngineOptionsFor(const CommandLine& line) {
   options.assetsDir = line.assetsDir;
   options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
   options.seed = line.seed;
+  options.renderer = line.renderer;
   return options;
 }
 
@@ -78,6 +80,10 @@ std::unique_ptr<LineReader> OpenCommands(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Images and their prepared copies are large and short-lived. A fixed threshold keeps them in mappings of their
+  // own, given back when freed; glibc's default raises the threshold after the first such free, and the heap then
+  // keeps the freed pixels resident (about 45 MB while the bot plays in a window).
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (line.help) {
     std::fputs(CommandLine::Usage(), stdout);

@@ -55,7 +55,7 @@ bool Engine::Init(const EngineOptions& initOptions) {
     return false;
   }
   initialised = true;
-  nextFrameDue = SteadySeconds();
+  pacer.Reset(SteadySeconds());
   Started.Invoke();
   return true;
 }
@@ -163,6 +163,7 @@ void Engine::RunPhase(FramePhase phase) {
 }
 
 void Engine::RunFrame() {
+  const double start = SteadySeconds();
   if (!SceneManager::HasLoadedScene() && SceneManager::HasScene(0)) SceneManager::LoadScene(0);
   inFrame = true;
   PollPlatformEvents();
@@ -185,6 +186,7 @@ void Engine::RunFrame() {
   SceneManager::PerformPendingLoad();
   ComponentDriver::Compact();
   inFrame = false;
+  lastFrameWork = SteadySeconds() - start;
   PaceFrame();
 }
 
@@ -242,13 +244,9 @@ void Engine::HandleWindowEvent(const SDL_Event& event) {
 void Engine::PaceFrame() {
   const int fps = Application::TargetFrameRate();
   if (!(options.wallClock || !options.headless) || fps <= 0) return;
-  const double period = 1.0 / fps;
   const double now = SteadySeconds();
-  // Behind by more than a frame (a stall): start counting afresh rather than racing to catch up.
-  nextFrameDue = std::max(nextFrameDue + period, now - period);
-  if (nextFrameDue > now) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameDue - now));
-  }
+  const double start = pacer.NextStart(now, 1.0 / fps);
+  if (start > now) std::this_thread::sleep_for(std::chrono::duration<double>(start - now));
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/FramePacer.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -21,6 +22,7 @@ struct EngineOptions {
   std::filesystem::path sourceAssetsDir;  // the source tree's assets, the last fallback
   std::optional<std::uint64_t> seed;    // Random seed; a random one when unset
   std::string windowTitle = "Numble";
+  std::string renderer;                 // what draws the window (RendererChoice); empty: as the environment says
   int aspectWidth = 1300;               // the window opens portrait at this aspect, fitted to the screen
   int aspectHeight = 2208;
 };
@@ -76,6 +78,8 @@ class Engine {
   static inline Event<> Stopping;
 
   static SDL_Window* Window() { return window; }
+  // Seconds the last finished frame spent working, from its start to its pacing (its sleep left out).
+  static double LastFrameWork() { return lastFrameWork; }
   static bool InFrame() { return inFrame; }
 
  private:
@@ -95,7 +99,8 @@ class Engine {
   static inline bool quitting = false;
   static inline bool inFrame = false;
   static inline unsigned sdlSystems = 0;  // SDL subsystems started by Init
-  static inline double nextFrameDue = 0;   // seconds on the steady clock when pacing lets the next frame run
+  static inline FramePacer pacer;          // on the steady clock
+  static inline double lastFrameWork = 0;
   static inline SDL_Window* window = nullptr;
 };
 

@@ -4,10 +4,11 @@
 
 namespace engine {
 
-void RecordingRenderBackend::BeginFrame(Color clear) {
+void RecordingRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect>& areas) {
   draws.clear();
   clip.reset();
   lastClear = clear;
+  lastAreas = areas;
 }
 
 void RecordingRenderBackend::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,

@@ -22,15 +22,19 @@ class RecordingRenderBackend final : public RenderBackend {
 
   int Width() const override { return width; }
   int Height() const override { return height; }
-  void BeginFrame(Color clear) override;
+  void BeginFrame(Color clear, const std::vector<PixelRect>& areas = {}) override;
   void SetClip(const std::optional<Rect>& pixels) override { clip = pixels; }
   void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
                      const std::vector<int>& indices) override;
   void EndFrame() override { ++frames; }
+  // As a surface does, so that the damage path can be followed headless.
+  bool KeepsPixels() const override { return true; }
 
   const std::vector<Draw>& Draws() const { return draws; }
   int Frames() const { return frames; }
   Color LastClear() const { return lastClear; }
+  // The areas the last frame redrew; empty when it redrew everything.
+  const std::vector<PixelRect>& LastAreas() const { return lastAreas; }
 
  private:
   int width;
@@ -38,6 +42,7 @@ class RecordingRenderBackend final : public RenderBackend {
   std::vector<Draw> draws;
   std::optional<Rect> clip;
   Color lastClear;
+  std::vector<PixelRect> lastAreas;
   int frames = 0;
 };
 

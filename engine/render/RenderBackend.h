@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/PixelRect.h"
 
 namespace engine {
 
@@ -24,13 +25,19 @@ class RenderBackend {
 
   virtual int Width() const = 0;   // output pixels
   virtual int Height() const = 0;
-  virtual void BeginFrame(Color clear) = 0;
+  // Starts a frame that redraws only `areas` (disjoint) of what the last frame left, or the whole output when
+  // there are none. Each area is cleared to `clear`; the caller keeps its drawing inside them with SetClip.
+  virtual void BeginFrame(Color clear, const std::vector<PixelRect>& areas = {}) = 0;
   // Limits drawing to a rectangle of output pixels (x, y from the top-left); nullopt lifts it.
   virtual void SetClip(const std::optional<Rect>& pixels) = 0;
   // Blended triangles; texture null draws plain colour. Indices come in threes.
   virtual void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
                              const std::vector<int>& indices) = 0;
+  // Shows the frame: only the areas BeginFrame named, where the output can.
   virtual void EndFrame() = 0;
+  // Whether the output still holds the last frame's pixels when the next one begins, so that a frame may
+  // redraw only what changed (a surface does; a renderer that swaps buffers does not).
+  virtual bool KeepsPixels() const = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "engine/core/Log.h"
@@ -26,7 +27,6 @@ struct TurnedQuad {
 namespace {
 
 constexpr std::int64_t StaleFrames = 300;         // uploads unused this long are freed
-constexpr std::size_t ScaledBudget = 48u << 20;   // bytes of scaled copies kept
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
 constexpr int SolidCopyArea = 128 * 128;
@@ -132,6 +132,9 @@ void Tint(SDL_Surface* surface, std::uint32_t tint) {
 constexpr std::uint32_t NoTint = 0xFFFFFFFFu;
 char OpaqueMark;  // user data of software textures without a translucent pixel
 constexpr int UniformCheckLimit = 64 * 64;  // pixels; larger regions are not checked for a single colour
+// Regions remembered for their one colour. The keys carry the texture's version, so a text that changes leaves
+// its old keys behind: past this many the memo starts again (a region costs at most a 64 x 64 scan to redo).
+constexpr std::size_t UniformMemoLimit = 4096;
 
 // The one colour of every pixel of `region`, if it has one: such a quad is a flat fill, whatever its size.
 std::optional<SDL_Color> UniformColour(SDL_Surface* surface, const SDL_Rect& region) {
@@ -291,20 +294,40 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForSurface(SDL_Surface* surf
     Log::Error(std::string("[Render] cannot create a software renderer: ") + SDL_GetError());
     return nullptr;
   }
-  return std::make_unique<SdlRenderBackend>(renderer, true, TextureFormatFor(surface->format->format));
+  return std::make_unique<SdlRenderBackend>(renderer, true, TextureFormatFor(surface->format->format), true);
 }
 
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool software, std::uint32_t textureFormat)
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForWindowSurface(SDL_Window* window) {
+  if (!window) return nullptr;
+  // A normal-priority hint: the environment's SDL_FRAMEBUFFER_ACCELERATION still wins.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) {
+    Log::Error(std::string("[Render] the window has no surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  auto backend = ForSurface(surface);
+  if (backend) backend->surfaceWindow = window;
+  return backend;
+}
+
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool software, std::uint32_t textureFormat,
+                                   bool keepsPixels)
     : renderer(renderer),
       software(software),
       textureFormat(textureFormat),
+      keepsPixels(keepsPixels),
       scaledCopies(ScaledBudget),
       turnedCopies(TurnedBudget) {
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
+  for (SDL_Texture* t : oneOffs) SDL_DestroyTexture(t);
   for (auto& [id, up] : uploads) SDL_DestroyTexture(up.texture);
+  // The caches' textures go before the renderer, which frees whatever textures it still has.
+  scaledCopies.DropUnusedSince(std::numeric_limits<std::int64_t>::max());
+  turnedCopies.DropUnusedSince(std::numeric_limits<std::int64_t>::max());
   SDL_DestroyRenderer(renderer);
 }
 
@@ -320,14 +343,56 @@ int SdlRenderBackend::Height() const {
   return h;
 }
 
-void SdlRenderBackend::BeginFrame(Color clear) {
+std::size_t SdlRenderBackend::UploadBytes() const {
+  std::size_t total = 0;
+  for (const auto& [id, up] : uploads) {
+    int w = 0, h = 0;
+    if (up.texture && SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h) == 0) {
+      total += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    }
+  }
+  return total;
+}
+
+bool SdlRenderBackend::Outgrown() const {
+  if (!surfaceWindow) return false;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(surfaceWindow, &w, &h);
+  return w != Width() || h != Height();
+}
+
+std::string SdlRenderBackend::Description() const {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  std::string name = info.name ? info.name : "unknown";
+  if (surfaceWindow) return name + " on the window surface";
+  if (name.rfind("opengl", 0) != 0) return name;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned GlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = getString ? getString(GlRenderer) : nullptr;
+  return text ? name + ": " + reinterpret_cast<const char*>(text) : name;
+}
+
+void SdlRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect>& areas) {
   ++frame;
   quadCopies = 0;
   scaledHits = 0;
+  frameAreas = areas;
   SDL_RenderSetClipRect(renderer, nullptr);
   const SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer);
+  if (areas.empty()) {
+    SDL_RenderClear(renderer);
+    return;
+  }
+  // Clearing ignores the clip rectangle: each area is overwritten as a fill instead.
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  for (const PixelRect& a : areas) {
+    const SDL_Rect r{a.x, a.y, a.w, a.h};
+    SDL_RenderFillRect(renderer, &r);
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderBackend::SetClip(const std::optional<Rect>& pixels) {
@@ -379,16 +444,26 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
   const std::string key = RegionKey(texture, src) + '>' + std::to_string(dw) + 'x' + std::to_string(dh) + '*' +
                           std::to_string(tint);
   TextureCache::Entry& entry = scaledCopies.Touch(key, frame);
-  // Asked for in two frames: the size and tint are steady (not an animation step), so preparing once pays.
-  if (entry.texture || entry.uses < 2) return entry.texture;
+  if (entry.texture) return entry.texture;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
+  SDL_Texture* made = nullptr;
   if (CopyRegion(texture.Surface(), src, out) == 0) {
     if (tint != NoTint) Tint(out, tint);
-    scaledCopies.Store(entry, MakeTexture(out), static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4);
+    made = MakeTexture(out);
   }
   SDL_FreeSurface(out);
-  return entry.texture;
+  return Keep(scaledCopies, entry, made, static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4);
+}
+
+SDL_Texture* SdlRenderBackend::Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made,
+                                    std::size_t bytes) {
+  if (!made || TextureCache::Steady(entry)) {
+    cache.Store(entry, made, bytes);
+    return entry.texture;
+  }
+  oneOffs.push_back(made);
+  return made;
 }
 
 bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
@@ -478,7 +553,7 @@ SDL_Texture* SdlRenderBackend::SolidCopy(int w, int h, SDL_Color c) {
   const std::string key = "solid>" + std::to_string(w) + 'x' + std::to_string(h) + '*' +
                           std::to_string(Packed({c.r, c.g, c.b, 255}));
   TextureCache::Entry& entry = scaledCopies.Touch(key, frame);
-  if (entry.texture || entry.uses < 2) return entry.texture;
+  if (entry.texture) return entry.texture;
   // No alpha channel: SDL then blends it with one alpha for the whole copy, in its fast blitter.
   SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
   const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
@@ -487,8 +562,7 @@ SDL_Texture* SdlRenderBackend::SolidCopy(int w, int h, SDL_Color c) {
     SDL_DestroyTexture(made);
     made = nullptr;
   }
-  scaledCopies.Store(entry, made, pixels.size() * 4);
-  return entry.texture;
+  return Keep(scaledCopies, entry, made, pixels.size() * 4);
 }
 
 void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color mod) {
@@ -549,12 +623,24 @@ void SdlRenderBackend::DropStale() {
       ++it;
     }
   }
+  if (uniform.size() > UniformMemoLimit) uniform.clear();
   scaledCopies.DropUnusedSince(frame - StaleFrames);
   turnedCopies.DropUnusedSince(frame - StaleFrames);
 }
 
 void SdlRenderBackend::EndFrame() {
+  // On a surface this only runs the queued drawing; the window's surface is then shown as far as redrawn.
   SDL_RenderPresent(renderer);
+  if (surfaceWindow) {
+    std::vector<SDL_Rect> shown;
+    for (const PixelRect& a : frameAreas) shown.push_back({a.x, a.y, a.w, a.h});
+    const int result = shown.empty() ? SDL_UpdateWindowSurface(surfaceWindow)
+                                     : SDL_UpdateWindowSurfaceRects(surfaceWindow, shown.data(), static_cast<int>(shown.size()));
+    if (result != 0) Log::Warning(std::string("[Render] cannot show the window surface: ") + SDL_GetError());
+  }
+  // Destroying a texture still to be drawn runs the queued drawing first.
+  for (SDL_Texture* t : oneOffs) SDL_DestroyTexture(t);
+  oneOffs.clear();
   DropStale();
 }
 

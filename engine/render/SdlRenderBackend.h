@@ -24,13 +24,18 @@ struct TurnedQuad;
 // SDL2 backend. Implements: blended textured and plain triangles through SDL_RenderGeometry, clipping,
 // uploads of engine textures (again after they change), and a fast path for axis-aligned quads: they are
 // copied as rectangles snapped to whole pixels (quads sharing an edge meet without a gap or an overlap,
-// so nine-sliced images show no seams), and on a software renderer a quad drawn at the same scaled size
-// or tint in consecutive frames is drawn from a copy scaled and tinted once (a plain 1:1 blend costs a
-// fraction of a scaled or tinted one, which SDL does pixel by pixel in its slowest blitters). On a software
+// so nine-sliced images show no seams), and on a software renderer a scaled or tinted quad is drawn from a
+// copy scaled and tinted once (a plain 1:1 blend costs a fraction of a scaled or tinted one, which SDL does
+// pixel by pixel in its slowest blitters). Copies are made the first time a quad asks, so what a quad puts on
+// the target never depends on earlier frames, and being 1:1 they clip exactly, so redrawing part of the
+// output gives the pixels a full redraw gives; a copy is kept once asked for in a second frame (a step of an
+// animation is drawn and freed). On a software
 // renderer textures are kept in the pixel order of the target, for the same reason. There, too, a turned
 // quad (a spinning effect) is drawn from a copy turned once per degree, and a large translucent flat quad
 // from a solid copy with one alpha, both through SDL's fast blitters instead of its triangle filler and
 // per-pixel fill.
+// The frame may redraw only some areas of a target that keeps its pixels (a surface); the window's surface is
+// then presented area by area.
 // Does not implement: render targets, shaders, anything 3D.
 class SdlRenderBackend final : public RenderBackend {
  public:
@@ -39,20 +44,31 @@ class SdlRenderBackend final : public RenderBackend {
   static std::unique_ptr<SdlRenderBackend> ForWindow(SDL_Window* window);
   // The software renderer drawing into `surface` (which must outlive the backend).
   static std::unique_ptr<SdlRenderBackend> ForSurface(SDL_Surface* surface);
+  // The software renderer drawing into the window's own surface, presenting only the areas redrawn. The
+  // surface is SDL's plain framebuffer, not one it would put through an accelerated renderer (a software
+  // OpenGL on machines without a GPU) unless the environment asks for that.
+  static std::unique_ptr<SdlRenderBackend> ForWindowSurface(SDL_Window* window);
 
   // `textureFormat`: the SDL pixel format textures are uploaded in (0: as their pixels are).
-  SdlRenderBackend(SDL_Renderer* renderer, bool software, std::uint32_t textureFormat = 0);
+  // `keepsPixels`: the renderer draws into a surface of the caller's, which keeps its pixels between frames.
+  SdlRenderBackend(SDL_Renderer* renderer, bool software, std::uint32_t textureFormat = 0, bool keepsPixels = false);
   SdlRenderBackend(const SdlRenderBackend&) = delete;
   SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
   ~SdlRenderBackend() override;
 
   int Width() const override;
   int Height() const override;
-  void BeginFrame(Color clear) override;
+  void BeginFrame(Color clear, const std::vector<PixelRect>& areas = {}) override;
   void SetClip(const std::optional<Rect>& pixels) override;
   void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
                      const std::vector<int>& indices) override;
   void EndFrame() override;
+  bool KeepsPixels() const override { return keepsPixels; }
+
+  // A window-surface backend whose window changed size since: its surface is gone, and a new backend is due.
+  bool Outgrown() const;
+  // What draws: SDL's renderer name, and for OpenGL the driver's renderer string ("opengl: llvmpipe (...)").
+  std::string Description() const;
 
   SDL_Renderer* Renderer() const { return renderer; }
   bool IsSoftware() const { return software; }
@@ -64,6 +80,11 @@ class SdlRenderBackend final : public RenderBackend {
   std::size_t TurnedCopyBytes() const { return turnedCopies.Bytes(); }
 
   static constexpr std::size_t TurnedBudget = 16u << 20;  // bytes of turned copies kept
+  static constexpr std::size_t ScaledBudget = 24u << 20;  // bytes of scaled, tinted and solid copies kept
+  // Bytes held in scaled, tinted and solid copies.
+  std::size_t ScaledCopyBytes() const { return scaledCopies.Bytes(); }
+  // Bytes of the uploaded images (a software renderer's own copy of each image's pixels).
+  std::size_t UploadBytes() const;
 
  private:
   struct Uploaded {
@@ -81,7 +102,7 @@ class SdlRenderBackend final : public RenderBackend {
   bool DrawPrepared(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
   // A blended fill of `dst` in `c`.
   void Fill(const SDL_Rect& dst, SDL_Color c);
-  // An opaque w x h image of `c`'s colour without an alpha channel; null until asked for in two frames.
+  // An opaque w x h image of `c`'s colour without an alpha channel.
   SDL_Texture* SolidCopy(int w, int h, SDL_Color c);
   void Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
   // The quad as a turned rectangle of `texture`, when a turned copy can draw it (software renderer).
@@ -89,13 +110,20 @@ class SdlRenderBackend final : public RenderBackend {
   // Draws the quad from a copy of its region turned, scaled and tinted once per angle step.
   bool TryTurnedCopy(const Texture& texture, const TurnedQuad& quad);
   void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
-  // The region `src` of `texture` scaled to dw x dh and tinted; null until asked for in two frames.
+  // A copy just made for `entry` of `cache`: kept there when the entry is steady; else drawn this frame only and
+  // freed at its end, so that the steps of an animation do not crowd out the copies that stay in use.
+  SDL_Texture* Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made, std::size_t bytes);
+  // The region `src` of `texture` scaled to dw x dh and tinted.
   SDL_Texture* PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh, std::uint32_t tint);
   void DropStale();
 
   SDL_Renderer* renderer;
   bool software;
   std::uint32_t textureFormat;
+  bool keepsPixels;
+  SDL_Window* surfaceWindow = nullptr;  // the window whose surface this draws into, presented by EndFrame
+  std::vector<PixelRect> frameAreas;    // the areas the frame redraws; empty: all of it
+  std::vector<SDL_Texture*> oneOffs;    // copies made for this frame only
   std::int64_t frame = 0;
   std::unordered_map<std::uint64_t, Uploaded> uploads;
   TextureCache scaledCopies;

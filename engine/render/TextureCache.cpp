@@ -21,7 +21,7 @@ TextureCache::Entry& TextureCache::Touch(const std::string& key, std::int64_t fr
   Entry& e = entries.front();
   if (e.lastFrame != frame) {
     e.lastFrame = frame;
-    ++e.uses;
+    ++e.frames;
   }
   return e;
 }

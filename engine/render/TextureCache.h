@@ -17,7 +17,7 @@ class TextureCache {
     std::string key;
     SDL_Texture* texture = nullptr;  // null until stored
     std::int64_t lastFrame = 0;
-    int uses = 0;  // frames in which the entry was asked for
+    int frames = 0;  // frames in which the entry was asked for
     std::size_t bytes = 0;
   };
 
@@ -26,12 +26,15 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
   ~TextureCache();
 
-  // The entry for `key` (new and empty when unknown), now the most recent; counts one use per frame.
+  // The entry for `key` (new and empty when unknown), now the most recent; counts the frame.
   Entry& Touch(const std::string& key, std::int64_t frame);
   // Gives `entry` (the one just touched) its texture, then drops the oldest others while over budget.
   void Store(Entry& entry, SDL_Texture* texture, std::size_t bytes);
   // Drops entries not touched after `frame`.
   void DropUnusedSince(std::int64_t frame);
+
+  // Asked for in more than one frame: a steady size or tint, not a step of an animation.
+  static bool Steady(const Entry& entry) { return entry.frames >= 2; }
 
   std::size_t Bytes() const { return bytes; }
   std::size_t Budget() const { return budget; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -20,8 +21,9 @@ class MeshBuilder {
   Vec2 PixelsPerUnit() const;
   Canvas& GetCanvas() const { return canvas; }
 
-  const std::vector<Vertex>& Vertices() const { return vertices; }
-  const std::vector<int>& Indices() const { return indices; }
+  // The mesh built, handed over (the builder is empty after).
+  std::vector<Vertex> TakeVertices() { return std::move(vertices); }
+  std::vector<int> TakeIndices() { return std::move(indices); }
   bool Empty() const { return vertices.empty(); }
 
  private:

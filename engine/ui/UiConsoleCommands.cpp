@@ -151,11 +151,21 @@ Json UiConsoleCommands::Shot(std::string_view args) {
   return Json{{"ok", true}, {"file", file}, {"width", width}, {"height", height}};
 }
 
+Json UiConsoleCommands::DamageCheck(std::string_view args) {
+  std::istringstream in{std::string(Trim(args))};
+  int frames = -1;
+  if (!(in >> frames) || frames < 0) return Fail("usage: damage-check FRAMES");
+  const auto totals = UiRenderer::CheckDamage(frames);
+  if (!totals) return Fail("the damage check runs headless only");
+  return Json{{"ok", true}, {"checked", totals->checked}, {"differences", totals->differences}};
+}
+
 void UiConsoleCommands::Register(const Add& add) {
   add("click", [](std::string_view rest) { return Click(rest); });
   add("type", [](std::string_view rest) { return Type(rest); });
   add("tree", [](std::string_view) { return Tree(); });
   add("shot", [](std::string_view rest) { return Shot(rest); });
+  add("damage-check", [](std::string_view rest) { return DamageCheck(rest); });
 }
 
 }  // namespace engine

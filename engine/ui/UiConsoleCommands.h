@@ -19,6 +19,9 @@ class GameObject;
 //   type TEXT     types TEXT into the selected input field: {"ok":true,"text":"<its text now>"}.
 //   tree          the active UI objects: {"ok":true,"objects":[{"path":..,"active":true,"text":..}, ...]}.
 //   shot FILE [W H]  a PNG screenshot (default 650 x 1104): {"ok":true,"file":..,"width":..,"height":..}.
+//   damage-check FRAMES  headless: the next FRAMES frames are drawn both through the window's damage path and
+//                 in full, and compared (UiRenderer::CheckDamage). Reply with the totals so far:
+//                 {"ok":true,"checked":<frames compared>,"differences":<frames that differed>}.
 class UiConsoleCommands {
  public:
   using Json = nlohmann::ordered_json;
@@ -34,6 +37,7 @@ class UiConsoleCommands {
   static Json Type(std::string_view text);
   static Json Tree();
   static Json Shot(std::string_view args);
+  static Json DamageCheck(std::string_view args);
 
   // The object at PATH (see click), inactive ones included; null when missing.
   static GameObject* Resolve(std::string_view path, std::string& error);

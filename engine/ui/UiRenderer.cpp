@@ -3,14 +3,21 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/DamageTracker.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasOrder.h"
+#include "engine/ui/DamageCheck.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/MeshBuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +28,9 @@ namespace {
 struct WindowTarget {
   std::unique_ptr<SdlRenderBackend> backend;
   SDL_Window* window = nullptr;  // the window the backend was made for
+  DamageTracker damage;
+  std::string description;
+  std::unique_ptr<DamageCheck> check;  // headless, once asked for
 };
 
 WindowTarget& Target() {
@@ -28,17 +38,44 @@ WindowTarget& Target() {
   return *target;
 }
 
-std::optional<Rect> ToOutput(const std::optional<Rect>& clip, float height) {
-  if (!clip) return std::nullopt;
-  return Rect{clip->x, height - clip->YMax(), clip->width, clip->height};
+// A graphic's draw this frame, in output pixels.
+struct PreparedDraw {
+  std::shared_ptr<Texture> texture;
+  std::vector<Vertex> vertices;
+  std::vector<int> indices;
+  std::optional<PixelRect> clip;
+  PixelRect bounds;  // the pixels it may touch
+};
+
+// Whole pixels, rounded outwards as the backends round a clip.
+PixelRect Outward(float x0, float y0, float x1, float y1) {
+  const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+  return {left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top};
 }
 
-}  // namespace
+std::optional<PixelRect> ToOutput(const std::optional<Rect>& clip, float height) {
+  if (!clip) return std::nullopt;
+  return Outward(clip->x, height - clip->YMax(), clip->XMax(), height - clip->y);
+}
 
-void UiRenderer::Draw(RenderBackend& backend) {
-  Screen::Override size(backend.Width(), backend.Height());
-  const float height = static_cast<float>(backend.Height());
-  backend.BeginFrame(Background);
+// A quad's edges snap to the nearest pixel boundary and a turned copy's canvas is a pixel wider than the quad:
+// the box of the vertices, grown by this much, holds every pixel a draw can change.
+constexpr int BoundsMargin = 2;
+
+PixelRect Bounds(const std::vector<Vertex>& vertices, const std::optional<PixelRect>& clip) {
+  float x0 = vertices.front().position.x, x1 = x0, y0 = vertices.front().position.y, y1 = y0;
+  for (const Vertex& v : vertices) {
+    x0 = std::min(x0, v.position.x);
+    x1 = std::max(x1, v.position.x);
+    y0 = std::min(y0, v.position.y);
+    y1 = std::max(y1, v.position.y);
+  }
+  const PixelRect box = Outward(x0 - BoundsMargin, y0 - BoundsMargin, x1 + BoundsMargin, y1 + BoundsMargin);
+  return clip ? box.Intersection(*clip) : box;
+}
+
+std::vector<PreparedDraw> Collect(float height) {
+  std::vector<PreparedDraw> draws;
   for (const OrderedGraphic& item : CanvasOrder::Collect()) {
     RectTransform* rect = item.graphic->rectTransform();
     if (!rect || !item.canvas || item.groupAlpha <= 0) continue;
@@ -47,25 +84,143 @@ void UiRenderer::Draw(RenderBackend& backend) {
     // Populate first: a text renders (or finds) its texture while it builds its quad.
     item.graphic->Populate(mesh);
     if (mesh.Empty()) continue;
-    const auto texture = item.graphic->MainTexture();
-    backend.SetClip(ToOutput(item.clip, height));
-    backend.DrawTriangles(texture.get(), mesh.Vertices(), mesh.Indices());
+    PreparedDraw draw{item.graphic->MainTexture(), mesh.TakeVertices(), mesh.TakeIndices(), ToOutput(item.clip, height), {}};
+    draw.bounds = Bounds(draw.vertices, draw.clip);
+    if (!draw.bounds.Empty()) draws.push_back(std::move(draw));
+  }
+  return draws;
+}
+
+// An FNV-1a-style hash over everything that decides a draw's pixels.
+class Signature {
+ public:
+  // Word by word where the data allows, byte by byte for the rest.
+  template <typename T>
+  void Add(const T* data, std::size_t count) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    const std::size_t size = count * sizeof(T);
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      hash = (hash ^ word) * 0x100000001B3ull;
+    }
+    for (; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+  }
+  template <typename T>
+  void Add(const T& value) {
+    Add(&value, 1);
+  }
+  std::uint64_t Value() const { return hash; }
+
+ private:
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+};
+
+std::vector<DamageTracker::Item> Items(const std::vector<PreparedDraw>& draws) {
+  std::vector<DamageTracker::Item> items;
+  items.reserve(draws.size());
+  for (const PreparedDraw& d : draws) {
+    Signature s;
+    s.Add(d.texture ? d.texture->Id() : 0);
+    s.Add(d.texture ? d.texture->Version() : 0);
+    s.Add(d.vertices.data(), d.vertices.size());
+    s.Add(d.indices.data(), d.indices.size());
+    s.Add(d.clip.value_or(PixelRect{0, 0, -1, -1}));
+    items.push_back({s.Value(), d.bounds});
+  }
+  return items;
+}
+
+Rect ToRect(const PixelRect& r) {
+  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+}
+
+void DrawOne(RenderBackend& backend, const PreparedDraw& draw, const std::optional<PixelRect>& clip) {
+  backend.SetClip(clip ? std::optional<Rect>(ToRect(*clip)) : std::nullopt);
+  backend.DrawTriangles(draw.texture.get(), draw.vertices, draw.indices);
+}
+
+// Draws everything (no areas) or, area by area, what meets each area, clipped to it.
+void Paint(RenderBackend& backend, const std::vector<PreparedDraw>& draws, const std::vector<PixelRect>& areas) {
+  backend.BeginFrame(UiRenderer::Background, areas);
+  if (areas.empty()) {
+    for (const PreparedDraw& draw : draws) DrawOne(backend, draw, draw.clip);
+  }
+  for (const PixelRect& area : areas) {
+    for (const PreparedDraw& draw : draws) {
+      if (draw.bounds.Intersects(area)) DrawOne(backend, draw, draw.clip ? draw.clip->Intersection(area) : area);
+    }
   }
   backend.SetClip(std::nullopt);
   backend.EndFrame();
+}
+
+std::unique_ptr<SdlRenderBackend> MakeWindowBackend(SDL_Window* window, std::string& description) {
+  using Preference = RendererChoice::Preference;
+  const Preference preference = RendererChoice::Current(Engine::Options().renderer);
+  std::string reason = "asked for";
+  if (preference == Preference::Automatic && !RendererChoice::HasGpuDevice()) reason = "no GPU device";
+  if (preference == Preference::Accelerated || (preference == Preference::Automatic && reason != "no GPU device")) {
+    auto accelerated = SdlRenderBackend::ForWindow(window);
+    const std::string name = accelerated ? accelerated->Description() : "";
+    if (accelerated && (preference == Preference::Accelerated || !RendererChoice::IsSoftwareRasteriser(name))) {
+      description = name;
+      Log::Info("[Render] the window draws with " + description);
+      return accelerated;
+    }
+    reason = accelerated ? name + " is a software rasteriser" : "no accelerated renderer";
+  }
+  auto backend = SdlRenderBackend::ForWindowSurface(window);
+  if (backend) {
+    description = backend->Description();
+    Log::Info("[Render] the window draws with " + description + " (" + reason + ")");
+  }
+  return backend;
+}
+
+}  // namespace
+
+void UiRenderer::Draw(RenderBackend& backend) {
+  Screen::Override size(backend.Width(), backend.Height());
+  Paint(backend, Collect(static_cast<float>(backend.Height())), {});
+}
+
+bool UiRenderer::DrawChanges(RenderBackend& backend, DamageTracker& tracker) {
+  Screen::Override size(backend.Width(), backend.Height());
+  const std::vector<PreparedDraw> draws = Collect(static_cast<float>(backend.Height()));
+  const DamageRegion damage = tracker.Update(Items(draws), backend.Width(), backend.Height());
+  if (damage.Empty()) return false;
+  const bool whole = damage.Whole() || !backend.KeepsPixels();
+  Paint(backend, draws, whole ? std::vector<PixelRect>{} : damage.Rects());
+  return true;
 }
 
 void UiRenderer::Frame() {
   SDL_Window* window = Engine::Window();
   WindowTarget& target = Target();
   if (target.window != window) Reset();
-  if (!window) return;
+  if (!window) {
+    if (target.check) target.check->Frame();
+    return;
+  }
+  // Nothing shows while minimised, and nothing is looked at while another window has the focus.
+  if (Application::IsPaused() || !Application::IsFocused()) {
+    target.damage.Invalidate();
+    return;
+  }
+  if (target.backend && target.backend->Outgrown()) target.backend.reset();
   if (!target.backend) {
-    target.backend = SdlRenderBackend::ForWindow(window);
+    target.backend = MakeWindowBackend(window, target.description);
     target.window = window;
+    target.damage.Invalidate();
     if (!target.backend) return;
   }
-  Draw(*target.backend);
+  DrawChanges(*target.backend, target.damage);
+}
+
+void UiRenderer::HandleSdlEvent(const SDL_Event& event) {
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) Target().damage.Invalidate();
 }
 
 std::shared_ptr<Texture> UiRenderer::Capture(int width, int height) {
@@ -98,14 +253,33 @@ bool UiRenderer::Screenshot(const std::filesystem::path& file, int width, int he
 
 RenderBackend* UiRenderer::WindowBackend() { return Target().backend.get(); }
 
+const std::string& UiRenderer::WindowRenderer() { return Target().description; }
+
+std::optional<UiRenderer::CheckTotals> UiRenderer::CheckDamage(int frames) {
+  if (Engine::Window()) return std::nullopt;
+  auto& check = Target().check;
+  if (!check) check = std::make_unique<DamageCheck>(Screen::Width(), Screen::Height());
+  check->Watch(frames);
+  return CheckTotals{check->Checked(), check->Differences()};
+}
+
 void UiRenderer::Reset() {
   WindowTarget& target = Target();
+  if (target.backend) {
+    const auto mb = [](std::size_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20); };
+    Log::Info("[Render] the window's renderer held " + mb(target.backend->UploadBytes()) + " MB of uploaded images, " +
+              mb(target.backend->ScaledCopyBytes()) + " MB of scaled copies, " +
+              mb(target.backend->TurnedCopyBytes()) + " MB of turned copies");
+  }
   if (target.backend && target.window && target.window != Engine::Window()) {
     // The window is gone and took its renderer with it: forget the backend without touching SDL.
     (void)target.backend.release();
   }
   target.backend.reset();
   target.window = nullptr;
+  target.damage.Invalidate();
+  target.description.clear();
+  target.check.reset();
 }
 
 }  // namespace engine

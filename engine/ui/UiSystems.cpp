@@ -32,7 +32,10 @@ void UiSystems::Ensure() {
   if (!PointerPhase().IsRegistered()) {
     PointerPhase().Ensure();
     if (sdlToken) Engine::SdlEvent.Unsubscribe(sdlToken);
-    sdlToken = Engine::SdlEvent.Subscribe([](const SDL_Event& e) { EventSystem::HandleSdlEvent(e); });
+    sdlToken = Engine::SdlEvent.Subscribe([](const SDL_Event& e) {
+      EventSystem::HandleSdlEvent(e);
+      UiRenderer::HandleSdlEvent(e);
+    });
   }
   DrawPhase().Ensure();
 }

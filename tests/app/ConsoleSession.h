@@ -43,6 +43,7 @@ class ConsoleSession {
   void Signal(int signal);
   // Everything the process wrote to standard error so far.
   std::string Errors() const;
+  pid_t Pid() const { return pid; }
 
  private:
   bool ReadLine(std::string& line, std::chrono::milliseconds timeout);

@@ -221,7 +221,9 @@ TEST_F(ProductFeaturesTest, TheFrameCounterShowsFramesPerSecondAboveTheGame) {
   const auto counter = std::find_if(objects.begin(), objects.end(),
                                     [](const Json& o) { return o["path"] == "FpsOverlay/Text_Fps"; });
   ASSERT_NE(counter, objects.end());
-  EXPECT_EQ((*counter)["text"], "60 fps  16.7 ms");  // the fixed clock of a headless run
+  // The fixed clock of a headless run gives 60 frames a second whatever they cost.
+  EXPECT_THAT((*counter)["text"].get<std::string>(),
+              ::testing::MatchesRegex("60 fps  work [0-9]+\\.[0-9]+ ms  p99 [0-9]+\\.[0-9]+ ms"));
   Close();
 }
 

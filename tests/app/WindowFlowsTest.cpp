@@ -10,6 +10,7 @@
 
 #include "tests/app/AppSessionFixture.h"
 #include "tests/app/ChildProcess.h"
+#include "tests/app/VirtualDisplay.h"
 
 namespace numble::testing {
 namespace {
@@ -21,26 +22,15 @@ class WindowFlowsTest : public AppSessionFixture {
   void SetUp() override {
     const auto xvfb = ChildProcess::FindOnPath("Xvfb");
     if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-    const auto folder = work / "x";
-    std::filesystem::create_directories(folder);
-    // Xvfb picks a free display and writes its number to standard output once it accepts clients.
-    server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{xvfb->string(), "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-        "", folder);
-    for (int i = 0; i < 500 && display.empty(); ++i) {
-      std::ifstream out(folder / "child.out");
-      std::string number;
-      if (std::getline(out, number) && !out.eof()) display = ":" + number;
-      std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    screen = std::make_unique<VirtualDisplay>(*xvfb);
+    ASSERT_FALSE(screen->display.empty()) << "Xvfb did not start";
     // As in the other window tests: the software renderer keeps the GL driver out, and the leak check stays
     // with the headless runs (the window system's libraries keep memory SDL cannot give back).
     session = std::make_unique<ConsoleSession>(
         std::vector<std::string>{"--seed", "3", "--data-dir", (work / "data").string(), "--log-level", "warning"},
         work.Path(),
         ConsoleSession::Options{false,
-                                {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+                                {"DISPLAY=" + screen->display, "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
                                  "LSAN_OPTIONS=detect_leaks=0"}});
     PlayUntil(StartPage, 600000);
   }
@@ -48,8 +38,7 @@ class WindowFlowsTest : public AppSessionFixture {
   // The app goes before its display does.
   void TearDown() override { session.reset(); }
 
-  std::unique_ptr<ChildProcess> server;  // killed when the test ends
-  std::string display;
+  std::unique_ptr<VirtualDisplay> screen;
 };
 
 // Escape cancels, then Return pays: the keys go to the panel, not to the shop beneath it.

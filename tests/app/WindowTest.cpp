@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "tests/app/ChildProcess.h"
+#include "tests/app/VirtualDisplay.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace numble::testing {
@@ -17,47 +18,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
-
-// An X server of our own for the test, on a display it picks itself.
-class VirtualDisplay {
- public:
-  explicit VirtualDisplay(const std::filesystem::path& xvfb) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fdText = std::to_string(fds[1]);
-    server = fork();
-    if (server == 0) {
-      close(fds[0]);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes the display number and a newline once it accepts clients.
-    char buffer[32] = {};
-    std::size_t used = 0;
-    while (used < sizeof buffer - 1) {
-      const ssize_t got = read(fds[0], buffer + used, 1);
-      if (got <= 0 || buffer[used] == '\n') break;
-      ++used;
-    }
-    close(fds[0]);
-    if (used > 0) display = ":" + std::string(buffer, used);
-  }
-  ~VirtualDisplay() {
-    if (server > 0) {
-      kill(server, SIGTERM);
-      waitpid(server, nullptr, 0);
-    }
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-  std::string display;  // empty when the server did not come up
-
- private:
-  pid_t server = -1;
-};
 
 class WindowTest : public ::testing::Test {
  protected:

@@ -80,3 +80,34 @@ TEST_F(SoftwareDrawTest, SteadyQuadsLookTheSameFromTheirFirstFrameOn) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(SoftwareBackendTest, ItsCopiesAreFreedBeforeItsRenderer) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(target, nullptr);
+  std::vector<std::uint8_t> rgba;
+  for (int i = 0; i < 16 * 16; ++i) rgba.insert(rgba.end(), {static_cast<std::uint8_t>(i), 100, 0, 128});
+  const auto texture = Texture::FromPixels(16, 16, rgba.data());  // not one colour: no flat fill
+  {
+    auto backend = SdlRenderBackend::ForSurface(target);
+    const Color tint{1, 0.5f, 0.5f, 1};
+    const std::vector<Vertex> quad = {{{0, 0}, tint, {0, 0}}, {{40, 0}, tint, {1, 0}}, {{40, 40}, tint, {1, 1}},
+                                      {{0, 40}, tint, {0, 1}}};
+    for (int frame = 0; frame < 2; ++frame) {  // kept from the second frame on
+      backend->BeginFrame({0, 0, 0, 1});
+      backend->DrawTriangles(texture.get(), quad, {0, 1, 2, 2, 3, 0});
+      backend->EndFrame();
+    }
+    ASSERT_GT(backend->ScaledCopyBytes(), 0u);
+    SDL_ClearError();
+  }
+  // A cached copy destroyed after its renderer is a texture SDL no longer knows: it says so, after reading
+  // freed memory (which crashed the window app now and then as it quit).
+  EXPECT_STREQ(SDL_GetError(), "");
+  SDL_FreeSurface(target);
+}
+
+}  // namespace
+}  // namespace engine::testing

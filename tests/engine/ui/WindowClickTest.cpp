@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdint>
+#include <utility>
 #include <filesystem>
 #include <string>
 
@@ -145,6 +147,47 @@ TEST_F(WindowClickTest, AWindowTakesMouseClicksOnAButton) {
   PushMouse(SDL_MOUSEBUTTONUP, 2, 2);
   Engine::RunFrame();
   EXPECT_EQ(clicks, 1);
+}
+
+void PushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(Engine::Window());
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
+// The window's own pixel at the window's centre, 0xRRGGBB.
+std::uint32_t CentrePixel() {
+  SDL_Surface* surface = SDL_GetWindowSurface(Engine::Window());
+  const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + (surface->h / 2) * surface->pitch;
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[surface->w / 2], surface->format, &r, &g, &b);
+  return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+}
+
+TEST_F(WindowClickTest, AWindowOutOfFocusOrMinimisedDrawsNothingAndCatchesUpOnReturn) {
+  GameObject* canvas = MakeCanvas();
+  Image* panel = MakeImage("Panel", canvas, {0, 0}, {600, 600}, {1, 0, 0, 1});
+  {
+    NUMBLE_SYSTEM_ALLOCATIONS;
+    Engine::RunFrame();
+  }
+  EXPECT_EQ(CentrePixel(), 0xFF0000u);
+  const std::pair<Uint8, Uint8> awayAndBack[] = {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                                                 {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}};
+  std::uint32_t shown = 0xFF0000u;
+  for (const auto& [away, back] : awayAndBack) {
+    PushWindowEvent(away);
+    Engine::RunFrame();
+    panel->SetColor(shown == 0xFF0000u ? Color{0, 1, 0, 1} : Color{0, 0, 1, 1});
+    Engine::RunFrame();
+    EXPECT_EQ(CentrePixel(), shown) << "drawn while away (" << int{away} << ")";
+    PushWindowEvent(back);
+    Engine::RunFrame();
+    shown = shown == 0xFF0000u ? 0x00FF00u : 0x0000FFu;
+    EXPECT_EQ(CentrePixel(), shown) << "not drawn on return (" << int{back} << ")";
+  }
 }
 
 }  // namespace

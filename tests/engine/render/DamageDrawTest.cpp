@@ -1,0 +1,169 @@
+#include <SDL2/SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/render/DamageTracker.h"
+#include "engine/render/RecordingRenderBackend.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DamageCheck.h"
+#include "engine/ui/UiRenderer.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace engine::testing {
+namespace {
+
+// A software target that keeps its pixels, as the window's surface does.
+struct SurfaceTarget {
+  SurfaceTarget() : surface(SDL_CreateRGBSurfaceWithFormat(0, 650, 1104, 32, SDL_PIXELFORMAT_RGB888)) {
+    backend = SdlRenderBackend::ForSurface(surface);
+  }
+  ~SurfaceTarget() {
+    backend.reset();
+    SDL_FreeSurface(surface);
+  }
+  SDL_Surface* surface;
+  std::unique_ptr<SdlRenderBackend> backend;
+};
+
+class DamageDrawTest : public UiFixture {
+ protected:
+  // Draws the frame through the damage path and in full; the pixels must agree.
+  void ExpectSameAsFullRedraw(const std::string& step) {
+    UiRenderer::DrawChanges(*damaged.backend, tracker);
+    UiRenderer::Draw(*full.backend);
+    const auto diff = DamageCheck::Difference(*damaged.surface, *full.surface);
+    EXPECT_FALSE(diff) << step << ": differs in " << diff->w << "x" << diff->h << " at " << diff->x << "," << diff->y;
+  }
+
+  SurfaceTarget damaged;
+  SurfaceTarget full;
+  DamageTracker tracker;
+};
+
+TEST_F(DamageDrawTest, NothingChangedDrawsAndPresentsNothing) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("Panel", canvas, {0, 0}, {400, 300}, {0.2f, 0.4f, 0.8f, 1});
+  RecordingRenderBackend recording(650, 1104);
+  EXPECT_TRUE(UiRenderer::DrawChanges(recording, tracker));
+  EXPECT_TRUE(recording.LastAreas().empty());  // the first frame: everything
+  EXPECT_FALSE(UiRenderer::DrawChanges(recording, tracker));
+  EXPECT_EQ(recording.Frames(), 1);
+  tracker.Invalidate();  // the window's pixels were lost
+  EXPECT_TRUE(UiRenderer::DrawChanges(recording, tracker));
+  EXPECT_TRUE(recording.LastAreas().empty());
+}
+
+TEST_F(DamageDrawTest, AMoveRedrawsWhereTheGraphicWasAndIsAndOnlyWhatMeetsThat) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("Far", canvas, {-400, 800}, {100, 100});
+  Image* moving = MakeImage("Moving", canvas, {0, 0}, {100, 100});
+  RecordingRenderBackend recording(650, 1104);
+  UiRenderer::DrawChanges(recording, tracker);
+  moving->rectTransform()->SetAnchoredPosition({40, 0});
+  ASSERT_TRUE(UiRenderer::DrawChanges(recording, tracker));
+  // Old place (canvas -50..50) and new (-10..90) overlap: one area around both, 70 x 50 pixels plus margins.
+  ASSERT_EQ(recording.LastAreas().size(), 1u);
+  const PixelRect area = recording.LastAreas().front();
+  EXPECT_EQ(area, (PixelRect{300 - 2, 527 - 2, 70 + 4, 50 + 4}));
+  ASSERT_EQ(recording.Draws().size(), 1u);  // the far image is not drawn again
+  EXPECT_EQ(recording.Draws().front().clip, (Rect{298, 525, 74, 54}));
+}
+
+TEST_F(DamageDrawTest, AGraphicAddedOrRemovedAmongOthersDamagesOnlyItsOwnPlace) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("Back", canvas, {0, 0}, {1300, 2208}, {0.1f, 0.1f, 0.3f, 1});
+  Image* corner = MakeImage("Corner", canvas, {-500, -900}, {100, 100});
+  MakeImage("Board", canvas, {0, 0}, {1000, 1000}, {0.5f, 0.5f, 0.5f, 1});
+  MakeImage("Top", canvas, {0, 800}, {400, 100});
+  RecordingRenderBackend recording(650, 1104);
+  UiRenderer::DrawChanges(recording, tracker);
+  // In one frame: a graphic before the board changes and a card comes in after it; the board stays.
+  corner->SetColor({1, 0, 0, 1});
+  Image* card = MakeImage("Card", canvas, {-300, 300}, {100, 100});
+  card->gameObject().SetSiblingIndex(3);
+  ASSERT_TRUE(UiRenderer::DrawChanges(recording, tracker));
+  const PixelRect cornerPlace{50 - 2, 977 - 2, 50 + 4, 50 + 4};
+  const PixelRect cardPlace{150 - 2, 377 - 2, 50 + 4, 50 + 4};
+  EXPECT_THAT(recording.LastAreas(), ::testing::UnorderedElementsAre(cornerPlace, cardPlace));
+  corner->SetColor({0, 1, 0, 1});
+  GameObject::DestroyImmediate(&card->gameObject());
+  ASSERT_TRUE(UiRenderer::DrawChanges(recording, tracker));
+  EXPECT_THAT(recording.LastAreas(), ::testing::UnorderedElementsAre(cornerPlace, cardPlace));
+}
+
+// Every way a graphic changes, one after another on one scene: each frame drawn only where it changed must
+// look like the same frame drawn in full. Destroyed objects and a rebuilt canvas leave nothing behind.
+TEST_F(DamageDrawTest, EveryKindOfChangeDrawsAsAFullRedraw) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("Back", canvas, {0, 0}, {1300, 2208}, {0.1f, 0.1f, 0.3f, 1});
+  Image* a = MakeImage("A", canvas, {-100, 0}, {300, 300}, {1, 0, 0, 0.6f});
+  Image* b = MakeImage("B", canvas, {50, 50}, {300, 300}, {0, 1, 0, 0.6f});
+  Image* c = MakeImage("C", canvas, {300, -500}, {200, 120}, {1, 1, 1, 1});
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"first frame", [] {}},
+      {"at rest", [] {}},
+      {"moved", [&] { a->rectTransform()->SetAnchoredPosition({-160, 30}); }},
+      {"recoloured", [&] { b->SetColor({0, 0, 1, 0.5f}); }},
+      {"scaled mid-tween", [&] { c->transform().SetLocalScale({0.63f, 0.63f, 1}); }},
+      {"turned", [&] { c->transform().SetLocalEulerAngles({0, 0, 33}); }},
+      {"order swapped", [&] { b->gameObject().SetSiblingIndex(1); }},
+      {"faded by a group", [&] { canvas->AddComponent<CanvasGroup>()->SetAlpha(0.7f); }},
+      {"hidden", [&] { c->gameObject().SetActive(false); }},
+      {"added among others", [&] {
+         MakeImage("E", canvas, {-200, -200}, {260, 260}, {1, 0, 1, 0.5f})->gameObject().SetSiblingIndex(2);
+       }},
+      {"destroyed", [&] { GameObject::DestroyImmediate(&a->gameObject()); }},
+      {"canvas rebuilt", [&] {
+         GameObject::DestroyImmediate(canvas);
+         GameObject* rebuilt = MakeCanvas("Rebuilt");
+         MakeImage("Back", rebuilt, {0, 0}, {1300, 1000}, {0.3f, 0.1f, 0.1f, 1});
+         MakeImage("D", rebuilt, {200, 200}, {150, 150}, {1, 1, 0, 0.8f});
+       }},
+      {"everything gone", [] { GameObject::DestroyImmediate(GameObject::FindInScenes("Rebuilt")); }},
+  };
+  for (const auto& [step, change] : steps) {
+    change();
+    ExpectSameAsFullRedraw(step);
+  }
+}
+
+TEST(DamageRegionTest, KeepsItsAreasDisjointInsideTheOutputAndFewerThanTheBound) {
+  DamageRegion region(100, 100);
+  region.Add({-10, -10, 20, 20});  // cut to the output
+  EXPECT_EQ(region.Rects(), (std::vector<PixelRect>{{0, 0, 10, 10}}));
+  region.Add({5, 5, 10, 10});  // overlaps: merged into one
+  EXPECT_EQ(region.Rects(), (std::vector<PixelRect>{{0, 0, 15, 15}}));
+  region.Add({200, 200, 5, 5});  // outside: nothing
+  region.Add({50, 50, 0, 10});   // empty: nothing
+  EXPECT_EQ(region.Rects().size(), 1u);
+  for (int i = 0; i < 20; ++i) region.Add({(i % 5) * 20, 20 + (i / 5) * 20, 3, 3});
+  EXPECT_LE(region.Rects().size(), static_cast<std::size_t>(DamageRegion::MaxRects));
+  for (std::size_t i = 0; i < region.Rects().size(); ++i) {
+    for (std::size_t j = i + 1; j < region.Rects().size(); ++j) {
+      EXPECT_FALSE(region.Rects()[i].Intersects(region.Rects()[j])) << i << " and " << j;
+    }
+  }
+  region.AddAll();
+  EXPECT_TRUE(region.Whole());
+}
+
+TEST(DamageCheckTest, DifferenceIsTheBoxOfThePixelsThatDifferInColour) {
+  SDL_Surface* a = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* b = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(DamageCheck::Difference(*a, *b));
+  static_cast<std::uint32_t*>(b->pixels)[0] = 0xFF000000u;  // padding only
+  EXPECT_FALSE(DamageCheck::Difference(*a, *b));
+  static_cast<std::uint32_t*>(b->pixels)[3 + 2 * b->pitch / 4] = 0x000001u;
+  static_cast<std::uint32_t*>(b->pixels)[7 + 9 * b->pitch / 4] = 0x010000u;
+  EXPECT_EQ(DamageCheck::Difference(*a, *b), (PixelRect{3, 2, 5, 8}));
+  SDL_FreeSurface(a);
+  SDL_FreeSurface(b);
+}
+
+}  // namespace
+}  // namespace engine::testing
