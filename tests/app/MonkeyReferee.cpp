@@ -134,6 +134,7 @@ std::optional<std::string> MonkeyReferee::Check(const std::string& action, const
   if (auto broken = CheckLog(after)) return broken;
   if (auto broken = CheckKeptAside(after)) return broken;
   if (Owner(after) != lastOwner) {
+    if (const auto left = accounts.find(lastOwner); left != accounts.end()) left->second.unseenAction = action;
     lastOwner = Owner(after);
     resumeExpected.reset();  // another account's game, or none
   } else if (IsRestart(action) && gameWasUp) {
@@ -195,9 +196,12 @@ std::optional<std::string> MonkeyReferee::CheckBalance(const std::string& action
     }
   }
   std::vector<int> spends = Spends(action);
+  const std::vector<int> unseen = Spends(account.unseenAction);
+  spends.insert(spends.end(), unseen.begin(), unseen.end());
   spends.insert(spends.begin(), 0);
   const int change = stored - account.balance;
-  const int maxDiamonds = MaxBoardDiamonds(action);
+  const int maxDiamonds =
+      MaxBoardDiamonds(action) + (account.unseenAction.empty() ? 0 : MaxBoardDiamonds(account.unseenAction));
   // The explanation with the fewest grants: owed grants taken together, one spend, a few board diamonds.
   std::optional<unsigned> best;
   for (unsigned mask = 0; mask < (1u << owed.size()); ++mask) {
@@ -223,6 +227,7 @@ std::optional<std::string> MonkeyReferee::CheckBalance(const std::string& action
     if (*best >> i & 1u) account.granted.insert(owed[i]->key);
   }
   account.balance = stored;
+  account.unseenAction.clear();
   return std::nullopt;
 }
 

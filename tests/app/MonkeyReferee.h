@@ -42,6 +42,9 @@ class MonkeyReferee {
     int revivesLeft = 2;
     std::set<std::string> granted;
     Json progress;  // [level, experience, best score]: never falls
+    // The action during which another account took over: it may have spent on this one, unseen until it
+    // comes back. Cleared once a balance of this account is explained.
+    std::string unseenAction;
   };
   struct Round {  // what a stored game in play holds
     Json board, hand, score, diamonds;
