@@ -159,9 +159,9 @@ void Paint(RenderBackend& backend, const std::vector<PreparedDraw>& draws, const
 std::unique_ptr<SdlRenderBackend> MakeWindowBackend(SDL_Window* window, std::string& description) {
   using Preference = RendererChoice::Preference;
   const Preference preference = RendererChoice::Current(Engine::Options().renderer);
-  std::string reason = "asked for";
-  if (preference == Preference::Automatic && !RendererChoice::HasGpuDevice()) reason = "no GPU device";
-  if (preference == Preference::Accelerated || (preference == Preference::Automatic && reason != "no GPU device")) {
+  const bool noGpu = preference == Preference::Automatic && !RendererChoice::HasGpuDevice();
+  std::string reason = noGpu ? "no GPU device" : "asked for";
+  if (preference != Preference::Software && !noGpu) {
     auto accelerated = SdlRenderBackend::ForWindow(window);
     const std::string name = accelerated ? accelerated->Description() : "";
     if (accelerated && (preference == Preference::Accelerated || !RendererChoice::IsSoftwareRasteriser(name))) {
