@@ -9,3 +9,8 @@ void NewGamesDatas::Reset() {
   GameToken = 0;
   MaxNumber = 0;
 }
+
+bool NewGamesDatas::AtStartValues() {
+  return SkinIndex == 0 && SkinIndexs.empty() && Level == 0 && Exp == 0 && MaxGameScore == 0 && GameToken == 0 &&
+         MaxNumber == 0;
+}

@@ -15,4 +15,6 @@ class NewGamesDatas {
 
   // Back to the start values, for the in-place rebuild after a logout or account switch.
   static void Reset();
+  // Whether every value is its start value.
+  static bool AtStartValues();
 };

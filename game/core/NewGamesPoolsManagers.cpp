@@ -28,8 +28,7 @@ NewGamesPoolsManagers::Pool NewGamesPoolsManagers::GeneratePool(TemplatePtr _go,
 }
 
 void NewGamesPoolsManagers::ClearAll() {
-  for (Pool* pool : {&MergeItemPool, &CardPool, &ScorePool, &MergeEffectPool, &MergeStarPool, &HammerPool,
-                     &RainbowPool, &DiamondPool, &EliminatePool}) {
+  for (Pool* pool : Pools()) {
     if (*pool) (*pool)->ClearPool();
     pool->reset();
   }
@@ -38,6 +37,27 @@ void NewGamesPoolsManagers::ClearAll() {
     if (pool) pool->ClearPool();
   }
   EffectPoolDic.clear();
+  for (TemplatePtr* pre : Templates()) pre->reset();
+}
+
+bool NewGamesPoolsManagers::IsEmpty() {
+  for (Pool* pool : Pools()) {
+    if (*pool) return false;
+  }
+  for (TemplatePtr* pre : Templates()) {
+    if (*pre) return false;
+  }
+  return EffectPoolDic.empty() && effectPreList.empty();
+}
+
+std::array<NewGamesPoolsManagers::Pool*, 9> NewGamesPoolsManagers::Pools() {
+  return {&MergeItemPool, &CardPool,    &ScorePool,   &MergeEffectPool, &MergeStarPool,
+          &HammerPool,    &RainbowPool, &DiamondPool, &EliminatePool};
+}
+
+std::array<NewGamesPoolsManagers::TemplatePtr*, 9> NewGamesPoolsManagers::Templates() {
+  return {&mergeItemPre, &cardPre, &scorePre, &mergeEffectPre, &mergeStarPre, &hammerPre, &rainbowPre, &diamondPre,
+          &eliminatePre};
 }
 
 engine::GameObject* NewGamesPoolsManagers::Take(const Pool& pool, engine::GameObject* parent) {

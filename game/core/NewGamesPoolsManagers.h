@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@ class NewGamesPoolsManagers {
 
   static void LoadAllTemplates();
   static Pool GeneratePool(TemplatePtr _go, int _initSize, int _reallocSize, int _maxSize);
+  // Destroys every pool with its objects and forgets the templates.
   static void ClearAll();
+  static bool IsEmpty();
 
   static engine::GameObject* CreateMergeItem(engine::GameObject* _parent) { return Take(MergeItemPool, _parent); }
   static engine::GameObject* CreateCard(engine::GameObject* _parent) { return Take(CardPool, _parent); }
@@ -67,6 +70,8 @@ class NewGamesPoolsManagers {
   static inline std::vector<TemplatePtr> effectPreList;
 
  private:
+  static std::array<Pool*, 9> Pools();
+  static std::array<TemplatePtr*, 9> Templates();
   // Loads "Prefabs/<name>" into `pre` and makes its pool; a missing template leaves no pool (logged).
   static void Load(const char* name, TemplatePtr& pre, Pool& pool, int initial, int growth, int maximum);
   static engine::GameObject* Take(const Pool& pool, engine::GameObject* parent);

@@ -13,6 +13,7 @@ class NewGamesStatesManagers {
   static NewGamesStatesManagers& Instance();
   // Drops the machine for a logout rebuild; the next Instance() makes a fresh one.
   static void ResetForLogout();
+  static bool HasInstance() { return singleInstance != nullptr; }
 
   // Registers the three states and enters Start (no exit, no music change).
   void Init();

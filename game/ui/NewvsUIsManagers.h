@@ -77,6 +77,8 @@ class NewvsUIsManagers : public engine::Component {
   // Layer root for a page type; null for None.
   engine::Transform* LayerRoot(NewvsUIsPagesTypes type) const;
   const std::vector<NewParentUIPage*>& PageList() const { return pageList; }
+  // Whether any page is registered, stacked or waiting to show.
+  bool HoldsPages() const { return !pageDict.empty() || !pageList.empty() || !updateList.empty() || !waiting.empty(); }
   // Whether the page is a pop-up waiting for its turn.
   bool IsWaiting(const NewParentUIPage* page) const;
 

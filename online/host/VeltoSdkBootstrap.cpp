@@ -12,15 +12,7 @@
 #include "engine/platform/PackagedFiles.h"
 #include "engine/platform/PackagedRead.h"
 #include "engine/tween/TweenManager.h"
-#include "game/core/NewGamePlaysLogics.h"
-#include "game/core/NewGamesDatas.h"
-#include "game/core/NewGamesEntitysManagers.h"
-#include "game/core/NewGamesManagers.h"
-#include "game/core/NewGamesPlayersPrefsManagers.h"
-#include "game/core/NewGamesPoolsManagers.h"
-#include "game/core/NewGamesStatesManagers.h"
-#include "game/ui/NewvTimesReckonsManager.h"
-#include "game/ui/NewvsUIsManagers.h"
+#include "game/core/GameSingletons.h"
 #include "online/host/StorePayments.h"
 #include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBridge.h"
@@ -399,7 +391,7 @@ void VeltoSdkBootstrap::SuspendGameForLogout() {
 void VeltoSdkBootstrap::SuspendGame() {
   for (const auto& root : engine::SceneManager::Active().Roots()) root->SetActive(false);
   engine::TweenManager::KillAll(false);
-  if (NewvTimesReckonsManager::HasInstance()) NewvTimesReckonsManager::Instance().ClearNewvTimesReckons();
+  GameSingletons::StopTimers();
 }
 
 void VeltoSdkBootstrap::RebuildAfterLogout() {
@@ -428,16 +420,8 @@ void VeltoSdkBootstrap::ReleaseGameForRebuild() {
 }
 
 void VeltoSdkBootstrap::ReleaseGame() {
-  NewvsUIsManagers::ReleaseForLogout();
-  NewGamesPoolsManagers::ClearAll();
-  NewGamesManagers::ResetInstance();
-  NewGamesEntitysManagers::ResetInstance();
-  NewvTimesReckonsManager::ResetInstance();
-  NewGamesStatesManagers::ResetForLogout();
-  NewGamePlaysLogics::ResetForLogout();
-  NewGamesPlayersPrefsManagers::ResetInstance();
+  GameSingletons::ReleaseForRebuild();
   Save::ClearCachedManager();
-  NewGamesDatas::Reset();
 }
 
 engine::Routine VeltoSdkBootstrap::RebuildRoutine() {

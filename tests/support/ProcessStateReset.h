@@ -2,18 +2,7 @@
 
 // Header-only so that every test target that boots the game (in device mode or not) can share it.
 
-#include "engine/core/Engine.h"
-#include "game/core/NewDsUIsManagers.h"
-#include "game/core/NewGamePlaysLogics.h"
-#include "game/core/NewGamesDatas.h"
-#include "game/core/NewGamesEntitysManagers.h"
-#include "game/core/NewGamesManagers.h"
-#include "game/core/NewGamesPlayersPrefsManagers.h"
-#include "game/core/NewGamesPoolsManagers.h"
-#include "game/core/NewGamesStatesManagers.h"
-#include "game/core/NewGamesStaticsDatasManagers.h"
-#include "game/ui/NewvPlatsformUtils.h"
-#include "game/ui/NewvTimesReckonsManager.h"
+#include "game/core/GameSingletons.h"
 #include "online/binding/VeltoSdkClient.h"
 #include "online/host/StorePayments.h"
 #include "online/host/VeltoSdkAccountArchive.h"
@@ -31,17 +20,13 @@
 
 namespace testsupport {
 
-// The game's singletons and statics that outlive an engine run, back to a fresh process.
+// The game's singletons and statics that outlive an engine run, back to a fresh process: what a logout
+// releases, and then the cold-start extras a logout keeps on purpose because no account owns them (the level
+// table, the number sprites, whose textures belong to the engine a test shuts down, and the platform doorway).
+// Those the scene owns are released only while the engine is up; with it down they went with their scene.
 inline void ResetGameSingletons() {
-  NewGamesManagers::ResetInstance();
-  NewGamesEntitysManagers::ResetInstance();
-  NewvTimesReckonsManager::ResetInstance();
-  NewGamesStatesManagers::ResetForLogout();
-  NewDsUIsManagers::ResetInstance();
-  NewvPlatsformUtils::ResetInstance();
-  NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
-  NewGamePlaysLogics::gameStarted = 0;
-  NewGamesDatas::Reset();
+  GameSingletons::ReleaseForRebuild();
+  GameSingletons::ReleaseKeptData();
 }
 
 // Every service, singleton and static the game and the host keep, back to a fresh process.
@@ -68,10 +53,6 @@ inline void ResetHostAndGameState() {
   VeltoSdkWallet::WalletChanged.Clear();
   VeltoSdkWallet::CurrencyGranted.Clear();
   VeltoSdkCloud::SuppressNotifications = false;
-  if (engine::Engine::IsInitialised()) {
-    NewGamesPlayersPrefsManagers::ResetInstance();
-    NewGamesPoolsManagers::ClearAll();
-  }
   ResetGameSingletons();
   VeltoSdkSaveData::ClearCachedManager();
   VeltoSdkBridge::EventReceived.Clear();
