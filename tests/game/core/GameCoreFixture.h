@@ -12,6 +12,7 @@
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStaticsDatasManagers.h"
+#include "tests/support/ProcessStateReset.h"
 
 // The engine headless on the fixed clock with a fresh data folder and an initialised save document, for the
 // game's data and rules without the game page. Every game singleton starts fresh in each test.
@@ -32,12 +33,8 @@ class GameCoreFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    NewGamesPlayersPrefsManagers::ResetInstance();
+    testsupport::ResetGameSingletons();
     engine::Engine::Shutdown();
-    NewGamesManagers::ResetInstance();
-    NewGamesEntitysManagers::ResetInstance();
-    NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
-    NewGamesDatas::Reset();
     std::error_code error;
     std::filesystem::remove_all(dataDir, error);
   }

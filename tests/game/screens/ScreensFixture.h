@@ -33,6 +33,7 @@
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkIconRegistry.h"
 #include "online/host/VeltoSdkStoreConfig.h"
+#include "tests/support/ProcessStateReset.h"
 
 // The engine headless on the fixed 1/60 s clock with the game's real assets, a fresh data folder, an
 // initialised save document and the number sprites: the pages are shown through the page manager exactly
@@ -75,17 +76,8 @@ class ScreensFixture : public ::testing::Test {
   }
 
   void Halt() {
-    NewvsUIsManagers::ReleaseForLogout();
-    NewGamesPoolsManagers::ClearAll();
-    NewGamesPlayersPrefsManagers::ResetInstance();
+    testsupport::ResetGameSingletons();
     engine::Engine::Shutdown();
-    NewGamesManagers::ResetInstance();
-    NewGamesEntitysManagers::ResetInstance();
-    NewGamesStatesManagers::ResetForLogout();
-    NewvTimesReckonsManager::ResetInstance();
-    NewDsUIsManagers::ResetInstance();
-    NewGamesDatas::Reset();
-    NewGamesStaticsDatasManagers::NewLevelsDatasDic.reset();
     Brambly::Sdk::VeltoSdkBridge::ResetForTesting();
     Brambly::Sdk::VeltoSdkStoreConfig::ResetInMemory();
     Brambly::Sdk::VeltoSdkIconRegistry::Clear();
