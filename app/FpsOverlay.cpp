@@ -16,13 +16,13 @@ FpsOverlay* FpsOverlay::Show() {
   if (engine::GameObject* existing = engine::GameObject::FindInScenes(ObjectName)) {
     if (auto* overlay = existing->GetComponent<FpsOverlay>()) return overlay;
   }
-  engine::GameObject* root = engine::GameObject::CreateUI(ObjectName);
+  engine::GameObject* root = engine::RectTransform::CreateObject(ObjectName);
   root->DontDestroyOnLoad();
   auto* canvas = root->AddComponent<engine::Canvas>();
   canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
   canvas->SetSortingOrder(SortingOrder);
 
-  engine::GameObject* text = engine::GameObject::CreateUI("Text_Fps", root);
+  engine::GameObject* text = engine::RectTransform::CreateObject("Text_Fps", root);
   engine::RectTransform* rect = text->rectTransform();
   rect->SetAnchors({0, 0}, {0, 0});
   rect->SetPivot({0, 0});

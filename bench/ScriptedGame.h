@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -51,6 +52,7 @@ inline void BootGame(const std::filesystem::path& dataDir) {
   options.dataDir = dataDir;
   options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
   options.seed = 1;
+  engine::EngineSystems::Install();
   engine::Engine::Init(options);
   engine::Log::SetStderrLevel(Silent);
   const Json player{{"FirstLogin", 0}, {"GameCourse", 1}, {"GiveToken", 1}, {"PlayerToken", 1'000'000}};

@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -200,6 +201,7 @@ class Game {
     options.dataDir = folder.path;
     options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
     options.seed = 1;
+    engine::EngineSystems::Install();
     engine::Engine::Init(options);
     engine::Log::SetStderrLevel(Silent);
     engine::SceneManager::RegisterScene(0, [] {});

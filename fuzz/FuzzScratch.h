@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -46,6 +47,7 @@ inline void BootEngine(const char* name) {
   options.dataDir = ScratchFolder(name);
   options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
   options.seed = 1;
+  engine::EngineSystems::Install();
   if (!engine::Engine::Init(options)) std::abort();
   SilenceLog();  // after Init, which opens the log file of the data folder
   engine::SceneManager::RegisterScene(0, [] {});

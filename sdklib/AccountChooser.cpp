@@ -1,3 +1,4 @@
+#include "engine/ui/RectTransform.h"
 #include "sdklib/AccountChooser.h"
 
 #include "engine/core/GameObject.h"
@@ -14,7 +15,7 @@ constexpr int SortingOrder = 32010;  // above every page and the host's error pa
 
 std::shared_ptr<AccountChooser> AccountChooser::Create() {
   auto queue = std::make_shared<Queue>();
-  engine::GameObject* root = engine::GameObject::CreateUI(ObjectName);
+  engine::GameObject* root = engine::RectTransform::CreateObject(ObjectName);
   engine::OverlayCanvas::Make(root, SortingOrder);
   root->AddComponent<AccountChooserView>(queue)->Build(*root);
   return std::shared_ptr<AccountChooser>(new AccountChooser(queue));

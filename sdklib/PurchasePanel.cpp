@@ -1,3 +1,4 @@
+#include "engine/ui/RectTransform.h"
 #include "sdklib/PurchasePanel.h"
 
 #include "engine/core/GameObject.h"
@@ -14,7 +15,7 @@ constexpr int SortingOrder = 32000;  // above every page and the host's error pa
 
 std::shared_ptr<PurchasePanel> PurchasePanel::Create() {
   auto queue = std::make_shared<Queue>();
-  engine::GameObject* root = engine::GameObject::CreateUI(ObjectName);
+  engine::GameObject* root = engine::RectTransform::CreateObject(ObjectName);
   engine::OverlayCanvas::Make(root, SortingOrder);
   root->AddComponent<PurchasePanelView>(queue)->Build(*root);
   return std::shared_ptr<PurchasePanel>(new PurchasePanel(queue));

@@ -72,8 +72,8 @@ class Engine {
   // Every polled SDL event, before the engine maps window events to app pause, focus and quit.
   static inline Event<const SDL_Event&> SdlEvent;
   // Raised at the end of every Init and at the start of every Shutdown. Unlike everything else these keep
-  // their subscribers across Shutdown, so a layer subscribes once (statically) to add its systems each run
-  // and to free what it holds on the window before the window goes.
+  // their subscribers across Shutdown, so a layer subscribes once to add its systems each run (EngineSystems
+  // does so for the engine's own rooms) and to free what it holds on the window before the window goes.
   static inline Event<> Started;
   static inline Event<> Stopping;
 

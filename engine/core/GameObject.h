@@ -23,9 +23,6 @@ class GameObject : public Trackable {
  public:
   // Creates an active object under `parent` (last sibling), or as a root of the active scene.
   static GameObject* Create(std::string name, GameObject* parent = nullptr);
-  // Same with a RectTransform. Defined by the UI layer (engine/ui/RectTransform.cpp), which alone knows
-  // that type; it builds on CreateWithTransform.
-  static GameObject* CreateUI(std::string name, GameObject* parent = nullptr);
   // Creates an object whose transform is `transform` (a Transform subclass such as RectTransform).
   static GameObject* CreateWithTransform(std::string name, GameObject* parent, std::unique_ptr<Transform> transform);
 

@@ -12,7 +12,7 @@ class RectTransform;
 //
 // UI objects carry a RectTransform (engine/ui) instead: it derives from this class, keeps the local pose
 // here as the pivot's position and overrides the protected hooks. The UI layer creates such objects with
-// GameObject::CreateWithTransform (see GameObject::CreateUI).
+// GameObject::CreateWithTransform (see RectTransform::CreateObject).
 class Transform {
  public:
   Transform() = default;

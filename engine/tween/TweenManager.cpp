@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
-#include "engine/render/PhaseSystem.h"
+#include "engine/core/PhaseSystem.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -16,6 +16,8 @@ PhaseSystem& System() {
 
 }  // namespace
 
+void TweenManager::RegisterSystem() { System().Register(); }
+
 std::vector<std::shared_ptr<Tween>>& TweenManager::Running() {
   // Never freed: the engine may drop its systems (and so call Clear) during static destruction.
   static auto* running = new std::vector<std::shared_ptr<Tween>>();
@@ -24,7 +26,6 @@ std::vector<std::shared_ptr<Tween>>& TweenManager::Running() {
 
 void TweenManager::Add(const std::shared_ptr<Tween>& tween) {
   if (!tween) return;
-  System().Ensure();
   tween->createdFrame = Time::FrameCount();
   Running().push_back(tween);
 }

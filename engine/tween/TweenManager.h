@@ -14,6 +14,8 @@ class TweenManager {
   static void Add(const std::shared_ptr<Tween>& tween);
   // Advances every tween by one frame; the engine calls it once per frame.
   static void Update();
+  // Puts Update into the tweens phase of this engine run; EngineSystems calls it.
+  static void RegisterSystem();
 
   // Stops every tween bound to `target` (its id, or the object it is bound to); `complete` first jumps
   // them to their end and calls back. Returns how many were stopped.

@@ -7,7 +7,6 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystems.h"
 
 namespace engine {
 namespace {
@@ -158,8 +157,6 @@ Canvas* Canvas::Of(GameObject& object) {
   }
   return nullptr;
 }
-
-void Canvas::OnCreate() { UiSystems::Ensure(); }
 
 void Canvas::OnEnable() {
   EnabledList().push_back(this);

@@ -62,7 +62,6 @@ class Canvas : public Component {
   static Canvas* Of(GameObject& object);
 
  protected:
-  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -13,7 +13,6 @@
 #include "engine/ui/CanvasOrder.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/ExecuteEvents.h"
-#include "engine/ui/UiSystems.h"
 
 namespace engine {
 namespace {
@@ -235,7 +234,6 @@ GameObject* Process(const QueuedInput& input) {
 }
 
 void Enqueue(QueuedInput input) {
-  UiSystems::Ensure();
   S().queue.push_back(std::move(input));
 }
 
@@ -315,7 +313,6 @@ void EventSystem::ProcessQueued() {
 }
 
 GameObject* EventSystem::Click(Vec2 screen) {
-  UiSystems::Ensure();
   Process({InputKind::Down, AutomationPointer, screen, {}, {}, 0});
   return Process({InputKind::Up, AutomationPointer, screen, {}, {}, 0});
 }
@@ -366,8 +363,6 @@ void EventSystem::Reset() {
   s.fingers.clear();
   s.primaryReleaseFrame = -1;
 }
-
-void EventSystem::OnCreate() { UiSystems::Ensure(); }
 
 void EventSystem::OnEnable() { S().systems.push_back(this); }
 

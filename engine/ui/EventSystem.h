@@ -64,7 +64,6 @@ class EventSystem : public Component {
   static void Reset();
 
  protected:
-  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
 

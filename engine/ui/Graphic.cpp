@@ -4,7 +4,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MeshBuilder.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystems.h"
 
 namespace engine {
 
@@ -15,7 +14,5 @@ Canvas* Graphic::GetCanvas() const { return Canvas::Of(gameObject()); }
 void Graphic::Populate(MeshBuilder& mesh) {
   if (RectTransform* rect = rectTransform()) mesh.AddQuad(rect->GetRect(), {0, 0}, {1, 1}, color);
 }
-
-void Graphic::OnCreate() { UiSystems::Ensure(); }
 
 }  // namespace engine

@@ -32,9 +32,6 @@ class Graphic : public Component {
   // Adds this graphic's quads in local space. The default fills the rectangle with the colour.
   virtual void Populate(MeshBuilder& mesh);
 
- protected:
-  void OnCreate() override;
-
  private:
   Color color = Color::White();
   Color stateTint = Color::White();

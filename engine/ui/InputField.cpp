@@ -145,7 +145,7 @@ void InputField::PlaceCaret() {
   if (!label || !label->rectTransform()) return;
   Image* image = caret.Get();
   if (!image) {
-    GameObject* object = GameObject::CreateUI("Caret", &label->gameObject());
+    GameObject* object = RectTransform::CreateObject("Caret", &label->gameObject());
     image = object->AddComponent<Image>();
     image->SetRaycastTarget(false);
     caret = image;

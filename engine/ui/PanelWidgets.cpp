@@ -9,7 +9,7 @@
 namespace engine {
 
 GameObject* PanelWidgets::Element(const char* name, GameObject* parent, const Placement& at) {
-  GameObject* object = GameObject::CreateUI(name, parent);
+  GameObject* object = RectTransform::CreateObject(name, parent);
   RectTransform& rect = *object->rectTransform();
   rect.SetAnchors(at.anchorMin, at.anchorMax);
   rect.SetPivot(at.pivot);

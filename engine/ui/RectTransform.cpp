@@ -7,8 +7,8 @@
 
 namespace engine {
 
-GameObject* GameObject::CreateUI(std::string name, GameObject* parent) {
-  GameObject* object = CreateWithTransform(std::move(name), parent, std::make_unique<RectTransform>());
+GameObject* RectTransform::CreateObject(std::string name, GameObject* parent) {
+  GameObject* object = GameObject::CreateWithTransform(std::move(name), parent, std::make_unique<RectTransform>());
   if (RectTransform* rect = object->rectTransform()) rect->Relayout();
   return object;
 }

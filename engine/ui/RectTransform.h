@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
+#include <string>
 
 #include "engine/core/Transform.h"
 
 namespace engine {
 
 class Canvas;
+class GameObject;
 
 // Layout rectangle of a UI object, inside its parent's rectangle (a parent without one counts as a point
 // at its origin). Anchors (0..1 of the parent rect) place the corners of a reference area; the size is the
@@ -20,6 +22,10 @@ class Canvas;
 // The rectangle of a root canvas is driven by the canvas (the screen, divided by its scale).
 class RectTransform final : public Transform {
  public:
+  // Creates an active object with a RectTransform under `parent` (last sibling), or as a root of the active
+  // scene, laid out in its parent at once.
+  static GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+
   RectTransform* AsRectTransform() override { return this; }
 
   Vec2 AnchorMin() const { return anchorMin; }

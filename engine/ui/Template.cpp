@@ -105,7 +105,7 @@ class Builder {
     if (!node.is_object()) throw TemplateError("an object entry is not a JSON object");
     std::string name = "GameObject";
     C::Field(node, "name", [&](const Json& v) { name = C::ReadString(v); });
-    GameObject* object = node.contains("transform") ? GameObject::Create(name, parent) : GameObject::CreateUI(name, parent);
+    GameObject* object = node.contains("transform") ? GameObject::Create(name, parent) : RectTransform::CreateObject(name, parent);
     // The root stays inactive until the whole tree is read, so no hook runs on half-built data.
     if (isRoot) {
       root = object;

@@ -1,7 +1,7 @@
 #include "engine/ui/UiSystems.h"
 
 #include "engine/core/Engine.h"
-#include "engine/render/PhaseSystem.h"
+#include "engine/core/PhaseSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -28,16 +28,16 @@ PhaseSystem& DrawPhase() {
 
 }  // namespace
 
-void UiSystems::Ensure() {
+void UiSystems::Register() {
   if (!PointerPhase().IsRegistered()) {
-    PointerPhase().Ensure();
+    PointerPhase().Register();
     if (sdlToken) Engine::SdlEvent.Unsubscribe(sdlToken);
     sdlToken = Engine::SdlEvent.Subscribe([](const SDL_Event& e) {
       EventSystem::HandleSdlEvent(e);
       UiRenderer::HandleSdlEvent(e);
     });
   }
-  DrawPhase().Ensure();
+  DrawPhase().Register();
 }
 
 }  // namespace engine

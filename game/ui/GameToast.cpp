@@ -37,7 +37,7 @@ GameToast::Options GameToast::Defaults;
 
 GameToast& GameToast::Instance() {
   if (GameToast* overlay = Existing()) return *overlay;
-  GameObject* object = GameObject::CreateUI("GameToastOverlay");
+  GameObject* object = engine::RectTransform::CreateObject("GameToastOverlay");
   return *object->AddComponent<GameToast>();
 }
 
@@ -221,7 +221,7 @@ void GameToast::OnCreate() {
   auto* group = gameObject().AddComponent<engine::CanvasGroup>();
   group->SetBlocksRaycasts(false);
   group->SetInteractable(false);
-  safe = GameObject::CreateUI("SafeArea", &gameObject());
+  safe = engine::RectTransform::CreateObject("SafeArea", &gameObject());
   LoadFont();
   BuildRoundedSprite();
   sceneToken = engine::SceneManager::ActiveSceneChanged.Subscribe([](int, int) { HideAll(); });
@@ -291,13 +291,13 @@ void GameToast::AttachWidgets(Entry& entry) {
       return;
     }
   }
-  GameObject* box = GameObject::CreateUI("Toast", safe ? safe.Get() : &gameObject());
+  GameObject* box = engine::RectTransform::CreateObject("Toast", safe ? safe.Get() : &gameObject());
   auto* image = box->AddComponent<engine::Image>();
   image->SetRaycastTarget(false);
   auto* group = box->AddComponent<engine::CanvasGroup>();
   group->SetInteractable(false);
   group->SetBlocksRaycasts(false);
-  GameObject* textObject = GameObject::CreateUI("Text", box);
+  GameObject* textObject = engine::RectTransform::CreateObject("Text", box);
   auto* label = textObject->AddComponent<engine::Text>();
   label->SetRaycastTarget(false);
   label->SetRichText(false);

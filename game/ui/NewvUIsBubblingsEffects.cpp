@@ -20,7 +20,7 @@ void NewvUIsBubblingsEffects::OnCreate() {
 void NewvUIsBubblingsEffects::Grow(int count) {
   const Image* model = bubbleTemplate.Get();
   for (int i = 0; i < count; ++i) {
-    GameObject* object = GameObject::CreateUI("BubbleItem", &gameObject());
+    GameObject* object = engine::RectTransform::CreateObject("BubbleItem", &gameObject());
     auto* image = object->AddComponent<Image>();
     image->SetRaycastTarget(false);
     if (model) {

@@ -285,7 +285,7 @@ namespace {
 
 // A layer root stretched over the UI root; creation order alone sets its drawing order.
 engine::Transform* CreateLayerRoot(GameObject* uiRoot, const char* name) {
-  GameObject* layer = GameObject::CreateUI("canvas", uiRoot);
+  GameObject* layer = engine::RectTransform::CreateObject("canvas", uiRoot);
   layer->SetLayer(NewvsUIsManagers::UiLayer);
   layer->SetName(name);
   engine::RectTransform* rect = layer->rectTransform();
@@ -300,7 +300,7 @@ engine::Transform* CreateLayerRoot(GameObject* uiRoot, const char* name) {
 
 void NewvsUIsManagers::InitRoot() {
   NewvUIsTemplateComponents::Register();
-  GameObject* uiRoot = GameObject::CreateUI("UIRoot");
+  GameObject* uiRoot = engine::RectTransform::CreateObject("UIRoot");
   uiRoot->SetLayer(UiLayer);
   NewvsUIsManagers* manager = uiRoot->AddComponent<NewvsUIsManagers>();
   instance = manager;

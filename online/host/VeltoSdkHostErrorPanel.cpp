@@ -1,3 +1,4 @@
+#include "engine/ui/RectTransform.h"
 #include "online/host/VeltoSdkHostErrorPanel.h"
 
 #include <exception>
@@ -35,7 +36,7 @@ void AddButton(const char* name, GameObject* card, Color color, float x, const c
 }  // namespace
 
 void VeltoSdkHostErrorPanel::Build() {
-  GameObject* root = GameObject::CreateUI(ObjectName);
+  GameObject* root = engine::RectTransform::CreateObject(ObjectName);
   try {
     BuildChildren(root);
   } catch (...) {

@@ -1,3 +1,4 @@
+#include "engine/EngineSystems.h"
 #include "tests/game/GameFixture.h"
 
 #include <stdlib.h>
@@ -32,6 +33,7 @@ void GameFixture::Boot(const std::optional<Json>& saveData) {
   options.dataDir = dataDir;
   options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
   options.seed = 5;
+  engine::EngineSystems::Install();
   ASSERT_TRUE(engine::Engine::Init(options));
   if (saveData) engine::PreferenceStore::Instance().SetString(NewGamesPlayersPrefsManagers::SaveDataKey, saveData->dump());
   engine::SceneManager::RegisterScene(0, NewGamesScenes::BuildGameScene);

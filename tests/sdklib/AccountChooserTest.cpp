@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -125,6 +126,7 @@ class ChooserConsoleTest : public sdktest::SdkLibraryTest {
     options.dataDir = engineData.Path();
     options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
     options.seed = 1;
+    engine::EngineSystems::Install();
     ASSERT_TRUE(engine::Engine::Init(options));
   }
   void TearDown() override {

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "tests/engine/platform/TempDir.h"
 
@@ -18,7 +19,10 @@ class EngineFixture : public ::testing::Test {
     options.seed = 1;
     return options;
   }
-  void SetUp() override { ASSERT_TRUE(Engine::Init(Options())); }
+  void SetUp() override {
+    EngineSystems::Install();
+    ASSERT_TRUE(Engine::Init(Options()));
+  }
   void TearDown() override { Engine::Shutdown(); }
 
   TempDir data;

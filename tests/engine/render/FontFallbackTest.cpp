@@ -9,6 +9,7 @@
 #include "engine/render/FontFallback.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -150,7 +151,7 @@ TEST_F(FontFallbackTest, MeasuresEachRunInItsOwnFont) {
 }
 
 TEST_F(FontFallbackTest, MixedTextWrapsOnMeasuredWidthsWithRightCharacterIndexes) {
-  GameObject* object = GameObject::CreateUI("Label", MakeCanvas());
+  GameObject* object = RectTransform::CreateObject("Label", MakeCanvas());
   auto* text = object->AddComponent<Text>();
   text->SetFontSize(Size);
   // Every Chinese character may start a line; the Latin word stays whole.

@@ -35,7 +35,7 @@ class TweenTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    object = GameObject::CreateUI("Target");
+    object = RectTransform::CreateObject("Target");
   }
   Transform& T() { return object->transform(); }
   // Frames of 1/60 s on the fixed clock.
@@ -112,7 +112,7 @@ TEST_F(TweenTest, RestartLoopsBeginFromTheCapturedStartEachTime) {
 }
 
 TEST_F(TweenTest, KillAllStopsWhereTheValuesAreWithoutCallingBack) {
-  GameObject* other = GameObject::CreateUI("Other");
+  GameObject* other = RectTransform::CreateObject("Other");
   int callbacks = 0;
   Tweens::LocalMove(T(), {100, 0, 0}, 1)->SetEase(Ease::Linear).OnComplete([&] { ++callbacks; });
   Tweens::LocalMove(other->transform(), {0, 100, 0}, 1)->SetEase(Ease::Linear).OnComplete([&] { ++callbacks; });

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RecordingRenderBackend.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderer.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -41,11 +42,11 @@ class InputFieldTest : public UiFixture {
     UiFixture::SetUp();
     GameObject* canvas = MakeCanvas();
     Image* box = MakeImage("Field", canvas, {0, 0}, {600, 100});
-    GameObject* area = GameObject::CreateUI("TextArea", &box->gameObject());
+    GameObject* area = RectTransform::CreateObject("TextArea", &box->gameObject());
     area->rectTransform()->SetAnchors({0, 0}, {1, 1});
     area->rectTransform()->SetSizeDelta({-40, 0});
     area->AddComponent<RectMask2D>();
-    GameObject* label = GameObject::CreateUI("Text", area);
+    GameObject* label = RectTransform::CreateObject("Text", area);
     label->rectTransform()->SetAnchors({0, 0}, {1, 1});
     label->rectTransform()->SetSizeDelta({0, 0});
     text = label->AddComponent<Text>();

@@ -18,10 +18,10 @@ class RectTransformTest : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    parent = GameObject::CreateUI("Parent");
+    parent = RectTransform::CreateObject("Parent");
     parent->rectTransform()->SetSizeDelta({400, 200});
   }
-  RectTransform& Child(const char* name = "Child") { return *GameObject::CreateUI(name, parent)->rectTransform(); }
+  RectTransform& Child(const char* name = "Child") { return *RectTransform::CreateObject(name, parent)->rectTransform(); }
 
   GameObject* parent = nullptr;
 };
@@ -91,7 +91,7 @@ TEST_F(RectTransformTest, WorldCornersFollowParentScaleAndRotation) {
 }
 
 TEST_F(RectTransformTest, ReparentingKeepsTheLayoutOrTheWorldPositionAsAsked) {
-  GameObject* other = GameObject::CreateUI("Other");
+  GameObject* other = RectTransform::CreateObject("Other");
   other->rectTransform()->SetSizeDelta({1000, 1000});
   other->transform().SetLocalPosition({300, 0, 0});
 
@@ -114,7 +114,7 @@ TEST_F(RectTransformTest, ReparentingKeepsTheLayoutOrTheWorldPositionAsAsked) {
 
 TEST_F(RectTransformTest, ScalerExpandKeepsTheReferenceAreaVisibleAtTwoScreenSizes) {
   GameObject* canvas = MakeCanvas();
-  RectTransform& topRight = *GameObject::CreateUI("TopRight", canvas)->rectTransform();
+  RectTransform& topRight = *RectTransform::CreateObject("TopRight", canvas)->rectTransform();
   topRight.SetAnchors({1, 1}, {1, 1});
   topRight.SetPivot({1, 1});
   topRight.SetAnchoredPosition({0, 0});

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ComponentRegistry.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/TemplateFixture.h"
 
@@ -115,7 +116,7 @@ TEST_F(TemplateTest, CloneRebuildsAnObjectWithItsCurrentLayout) {
   EXPECT_NE(copy->Find("Text_Title"), nullptr);
 
   LogCapture log;
-  EXPECT_EQ(Template::Clone(*GameObject::CreateUI("Plain")), nullptr);
+  EXPECT_EQ(Template::Clone(*RectTransform::CreateObject("Plain")), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "not made from a template"));
 }
 

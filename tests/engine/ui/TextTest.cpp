@@ -2,6 +2,7 @@
 
 #include "engine/render/Fonts.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -11,7 +12,7 @@ namespace {
 class TextTest : public UiFixture {
  protected:
   Text* MakeText(const std::string& content, Vec2 size) {
-    GameObject* object = GameObject::CreateUI("Label", MakeCanvas());
+    GameObject* object = RectTransform::CreateObject("Label", MakeCanvas());
     object->rectTransform()->SetSizeDelta(size);
     auto* text = object->AddComponent<Text>();
     text->SetFontSize(40);

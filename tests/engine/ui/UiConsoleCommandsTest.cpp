@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -23,10 +24,10 @@ class UiConsoleCommandsTest : public UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     root = MakeCanvas("UIRoot");
-    page = GameObject::CreateUI("StartPage", root);
+    page = RectTransform::CreateObject("StartPage", root);
     page->rectTransform()->SetAnchors({0, 0}, {1, 1});
     page->rectTransform()->SetSizeDelta({0, 0});
-    GameObject* anchors = GameObject::CreateUI("Anchors_Down", page);
+    GameObject* anchors = RectTransform::CreateObject("Anchors_Down", page);
     start = MakeImage("Button_Start", anchors, {0, -400}, {300, 120});
     start->gameObject().AddComponent<Button>()->OnClick().AddListener([this] { ++clicks; });
     UiConsoleCommands::SetPageResolver([this](std::string_view name) { return name == "StartPage" ? page : nullptr; });
@@ -83,7 +84,7 @@ TEST_F(UiConsoleCommandsTest, ClickFailsWhenMissingInactiveOrCovered) {
 TEST_F(UiConsoleCommandsTest, TypeGoesToTheSelectedInputFieldWithinItsLimit) {
   EXPECT_EQ(Run("type", "abc")["error"], "no input field is selected");
   Image* box = MakeImage("Code", page, {0, 200}, {600, 100});
-  GameObject* label = GameObject::CreateUI("Text", &box->gameObject());
+  GameObject* label = RectTransform::CreateObject("Text", &box->gameObject());
   auto* text = label->AddComponent<Text>();
   text->SetRaycastTarget(false);
   auto* field = box->gameObject().AddComponent<InputField>();
@@ -115,9 +116,9 @@ TEST_F(UiConsoleCommandsTest, TypeGoesToTheSelectedInputFieldWithinItsLimit) {
 }
 
 TEST_F(UiConsoleCommandsTest, TreeListsActiveUiObjectsWithTheirTextsAndShotWritesAFile) {
-  auto* title = GameObject::CreateUI("Title", page)->AddComponent<Text>();
+  auto* title = RectTransform::CreateObject("Title", page)->AddComponent<Text>();
   title->SetText("Numble");
-  GameObject::CreateUI("Hidden", page)->SetActive(false);
+  RectTransform::CreateObject("Hidden", page)->SetActive(false);
   const Json tree = Run("tree");
   ASSERT_EQ(tree["ok"], true);
   bool sawTitle = false;

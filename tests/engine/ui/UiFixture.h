@@ -28,7 +28,7 @@ class UiFixture : public EngineFixture {
   }
 
   static GameObject* MakeCanvas(const std::string& name = "Canvas", bool receiver = true) {
-    GameObject* root = GameObject::CreateUI(name);
+    GameObject* root = RectTransform::CreateObject(name);
     root->AddComponent<Canvas>();
     auto* scaler = root->AddComponent<CanvasScaler>();
     scaler->SetUiScaleMode(ScaleMode::ScaleWithScreenSize);
@@ -41,7 +41,7 @@ class UiFixture : public EngineFixture {
   // An image of `size` canvas units centred at `position` (relative to the parent's centre).
   static Image* MakeImage(const std::string& name, GameObject* parent, Vec2 position, Vec2 size,
                           Color color = Color::White()) {
-    GameObject* object = GameObject::CreateUI(name, parent);
+    GameObject* object = RectTransform::CreateObject(name, parent);
     object->rectTransform()->SetSizeDelta(size);
     object->rectTransform()->SetAnchoredPosition(position);
     auto* image = object->AddComponent<Image>();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesEntitysManagers.h"
@@ -27,6 +28,7 @@ class GameCoreFixture : public ::testing::Test {
     options.dataDir = dataDir;
     options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
     options.seed = 11;
+    engine::EngineSystems::Install();
     ASSERT_TRUE(engine::Engine::Init(options));
     engine::Engine::RunFrames(1);  // frame time is one fixed step from here on
     NewGamesPlayersPrefsManagers::Instance().Init();

@@ -1,3 +1,4 @@
+#include "engine/ui/RectTransform.h"
 #include "game/core/NewGamesPoolsManagers.h"
 
 #include "engine/core/GameObject.h"
@@ -71,7 +72,7 @@ TEST_F(NewGamesPoolsManagersTest, AnEmptyPoolGrowsByItsStepAndHandsOutTheFirstNe
 
 TEST_F(NewGamesPoolsManagersTest, ARecycledObjectWaitsInactiveAndUnparentedForTheNextCreate) {
   NewParentObjectPool pool(Load("MergeScore"), 1, 1, 5);
-  GameObject* parent = GameObject::CreateUI("Layer");
+  GameObject* parent = engine::RectTransform::CreateObject("Layer");
   GameObject* copy = pool.CreateObject();
   copy->SetParent(parent, false);
   pool.DestroyObject(copy);
@@ -83,10 +84,10 @@ TEST_F(NewGamesPoolsManagersTest, ARecycledObjectWaitsInactiveAndUnparentedForTh
 }
 
 TEST_F(NewGamesPoolsManagersTest, WithoutPoolsCreateGivesNothingAndRecoverDestroys) {
-  GameObject* parent = GameObject::CreateUI("Layer");
+  GameObject* parent = engine::RectTransform::CreateObject("Layer");
   EXPECT_EQ(NewGamesPoolsManagers::CreateMergeItem(parent), nullptr);
   EXPECT_EQ(NewGamesEntitysManagers::Instance().CreateMergeItem(parent, 3, parent), nullptr);
-  GameObject* stray = GameObject::CreateUI("Stray");
+  GameObject* stray = engine::RectTransform::CreateObject("Stray");
   NewGamesPoolsManagers::RecoverCard(stray);
   EXPECT_TRUE(stray->IsDestroyed());
 
@@ -98,7 +99,7 @@ TEST_F(NewGamesPoolsManagersTest, WithoutPoolsCreateGivesNothingAndRecoverDestro
 
 TEST_F(NewGamesPoolsManagersTest, ScorePopupRisesOnItsTickAndLeavesTheListWhenItRecyclesItself) {
   NewGamesPoolsManagers::LoadAllTemplates();
-  GameObject* layer = GameObject::CreateUI("Layer");
+  GameObject* layer = engine::RectTransform::CreateObject("Layer");
   auto& entities = NewGamesEntitysManagers::Instance();
   const auto popup = entities.CreateScore(layer, 30, {0, 0, 0});
   ASSERT_TRUE(popup);
@@ -115,7 +116,7 @@ TEST_F(NewGamesPoolsManagersTest, ScorePopupRisesOnItsTickAndLeavesTheListWhenIt
 
 TEST_F(NewGamesPoolsManagersTest, PauseStopsTheTicksAndAnUnlistedControllerIsStillReleased) {
   NewGamesPoolsManagers::LoadAllTemplates();
-  GameObject* layer = GameObject::CreateUI("Layer");
+  GameObject* layer = engine::RectTransform::CreateObject("Layer");
   auto& entities = NewGamesEntitysManagers::Instance();
   const auto popup = entities.CreateScore(layer, 10, {0, 0, 0});
   Game().isPause = true;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/EngineSystems.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -66,6 +67,7 @@ class ScreensFixture : public ::testing::Test {
     options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
     options.seed = 5;
     options.editor = InEditor();
+    engine::EngineSystems::Install();
     if (!engine::Engine::Init(options)) FAIL() << "the engine did not start";
     Frames(1);  // frame time is one fixed step from here on
     NewGamesPlayersPrefsManagers::Instance().Init();

@@ -12,6 +12,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/platform/Resources.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/ui/GameAudio.h"
 #include "tests/game/ui/UiFixture.h"
@@ -114,7 +115,7 @@ TEST_F(GameAudioTest, GameplayMusicRestartsOnlyWhenTheClipChanges) {
 }
 
 TEST_F(GameAudioTest, SoundOffSilencesEffectsAndClicks) {
-  GameObject* button = GameObject::CreateUI("Button");
+  GameObject* button = engine::RectTransform::CreateObject("Button");
   GameAudio::BindButtons(button->AddComponent<engine::Button>() ? button : nullptr);
   Switch(Prefs::SoundOpen, 0);
   GameAudio::Play("Game_Synthesis");
@@ -126,8 +127,8 @@ TEST_F(GameAudioTest, SoundOffSilencesEffectsAndClicks) {
 }
 
 TEST_F(GameAudioTest, ClickPlaysOncePerTapHoweverOftenButtonsAreBound) {
-  GameObject* page = GameObject::CreateUI("Page");
-  GameObject* hidden = GameObject::CreateUI("Hidden", page);
+  GameObject* page = engine::RectTransform::CreateObject("Page");
+  GameObject* hidden = engine::RectTransform::CreateObject("Hidden", page);
   auto* button = hidden->AddComponent<engine::Button>();
   hidden->SetActive(false);
   for (int show = 0; show < 5; ++show) GameAudio::BindButtons(page);

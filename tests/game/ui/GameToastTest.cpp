@@ -62,10 +62,10 @@ TEST_F(GameToastTest, OverlayIsAPersistentTopCanvasThatTakesNoPointer) {
   EXPECT_NE(overlay.Find("SafeArea/Toast/Text"), nullptr);
 
   // A button under the toast still takes the tap.
-  GameObject* page = GameObject::CreateUI("Page");
+  GameObject* page = engine::RectTransform::CreateObject("Page");
   page->AddComponent<engine::Canvas>();
   page->AddComponent<engine::GraphicRaycaster>();
-  GameObject* buttonObject = GameObject::CreateUI("Under", page);
+  GameObject* buttonObject = engine::RectTransform::CreateObject("Under", page);
   buttonObject->rectTransform()->SetAnchors({0, 0}, {1, 1});
   buttonObject->rectTransform()->SetSizeDelta({0, 0});
   buttonObject->AddComponent<engine::Image>();

@@ -130,8 +130,8 @@ TEST_F(NewvUIsAnimatorsTest, SelfRotationTurnsByItsAngleEverySecond) {
 }
 
 TEST_F(NewvUIsAnimatorsTest, WindowPopInScalesUpThenDarkensTheMaskOnTheUnscaledClock) {
-  GameObject* window = GameObject::CreateUI("Window");
-  auto* mask = GameObject::CreateUI("Mask", window)->AddComponent<engine::Image>();
+  GameObject* window = engine::RectTransform::CreateObject("Window");
+  auto* mask = engine::RectTransform::CreateObject("Mask", window)->AddComponent<engine::Image>();
   auto* pop = window->AddComponent<NewvsUIsWindowsOpensAnimations>();
   engine::Time::SetTimeScale(0);
   pop->PlayOpenAnimation();
@@ -147,7 +147,7 @@ TEST_F(NewvUIsAnimatorsTest, WindowPopInScalesUpThenDarkensTheMaskOnTheUnscaledC
 }
 
 TEST_F(NewvUIsAnimatorsTest, BobbingMarkerLoopsBetweenItsTwoPlaces) {
-  GameObject* marker = GameObject::CreateUI("Marker");
+  GameObject* marker = engine::RectTransform::CreateObject("Marker");
   marker->AddComponent<NewvUIsFactorysProductsEffects>();
   engine::RectTransform* rect = marker->rectTransform();
   Frames(29);  // the 0.5 s start delay
@@ -163,9 +163,9 @@ TEST_F(NewvUIsAnimatorsTest, BobbingMarkerLoopsBetweenItsTwoPlaces) {
 }
 
 TEST_F(NewvUIsAnimatorsTest, BubblesRiseFadeAndReturnToThePool) {
-  GameObject* background = GameObject::CreateUI("Bubbles");
+  GameObject* background = engine::RectTransform::CreateObject("Bubbles");
   background->SetActive(false);
-  GameObject* model = GameObject::CreateUI(NewvUIsBubblingsEffects::TemplateChildName, background);
+  GameObject* model = engine::RectTransform::CreateObject(NewvUIsBubblingsEffects::TemplateChildName, background);
   model->AddComponent<engine::Image>();
   model->rectTransform()->SetSizeDelta({40, 40});
   auto* bubbles = background->AddComponent<NewvUIsBubblingsEffects>();

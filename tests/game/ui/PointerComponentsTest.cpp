@@ -104,9 +104,9 @@ TEST_F(PointerComponentsTest, ToggleShowsItsStateAndNotifiesOncePerClick) {
 }
 
 TEST_F(PointerComponentsTest, SpriteCyclerWrapsAndResetsAnOutOfRangeState) {
-  GameObject* cycler = GameObject::CreateUI("Cycler");
+  GameObject* cycler = engine::RectTransform::CreateObject("Cycler");
   cycler->SetActive(false);
-  auto* image = GameObject::CreateUI("Icon", cycler)->AddComponent<engine::Image>();
+  auto* image = engine::RectTransform::CreateObject("Icon", cycler)->AddComponent<engine::Image>();
   auto* switcher = cycler->AddComponent<NewvsUIsSpritessWitchs>();
   const std::uint8_t white[4] = {255, 255, 255, 255};
   for (int i = 0; i < 3; ++i) {
@@ -175,11 +175,11 @@ TEST_F(PointerComponentsTest, ListenerHubAndTapToDismiss) {
 }
 
 TEST_F(PointerComponentsTest, StickFollowsTheDragWithinItsRadiusAndReportsTheAngle) {
-  GameObject* area = GameObject::CreateUI("StickArea", root);
+  GameObject* area = engine::RectTransform::CreateObject("StickArea", root);
   area->rectTransform()->SetSizeDelta({600, 600});
-  GameObject* base = GameObject::CreateUI("Base", area);
+  GameObject* base = engine::RectTransform::CreateObject("Base", area);
   base->rectTransform()->SetSizeDelta({200, 200});
-  GameObject* knob = GameObject::CreateUI("Knob", base);
+  GameObject* knob = engine::RectTransform::CreateObject("Knob", base);
   auto* stick = area->AddComponent<NewvTouchsCompoments>();
   stick->content = base;
   stick->icon = knob;

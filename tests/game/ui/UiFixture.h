@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Resources.h"
@@ -27,6 +28,7 @@ class UiFixture : public ::testing::Test {
     options.dataDir = dataDir;
     options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
     options.seed = 7;
+    engine::EngineSystems::Install();
     ASSERT_TRUE(engine::Engine::Init(options));
     engine::Resources::SetRoot(std::filesystem::path(NUMBLE_TEST_DATA) / "ui-framework");
     Frames(1);  // so that frame time is one fixed step from here on

@@ -6,9 +6,9 @@
 
 namespace engine {
 
-// A per-frame system that registers itself with the engine on first use and notices when the engine
-// forgot it (Engine::Shutdown drops every system): the registered callback owns a sentinel, so the
-// sentinel's death tells us to register again next time and to drop the state tied to that engine run.
+// A per-frame system of an engine room, registered by EngineSystems at the start of every engine run. It
+// notices when the engine forgets it (Engine::Shutdown drops every system): the registered callback owns a
+// sentinel, whose death drops the state tied to that engine run.
 class PhaseSystem {
  public:
   // `onForgotten` runs when the engine drops the system (the end of an engine run).
@@ -17,7 +17,7 @@ class PhaseSystem {
   PhaseSystem& operator=(const PhaseSystem&) = delete;
 
   // Registers the system when it is not registered (any more).
-  void Ensure();
+  void Register();
   bool IsRegistered() const { return !sentinel.expired(); }
 
  private:

@@ -1,4 +1,4 @@
-#include "engine/render/PhaseSystem.h"
+#include "engine/core/PhaseSystem.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@ namespace engine {
 PhaseSystem::PhaseSystem(FramePhase phase, std::function<void()> run, std::function<void()> onForgotten)
     : phase(phase), run(std::move(run)), onForgotten(std::move(onForgotten)) {}
 
-void PhaseSystem::Ensure() {
+void PhaseSystem::Register() {
   if (IsRegistered()) return;
   auto owned = std::make_shared<Sentinel>();
   owned->onForgotten = onForgotten;
