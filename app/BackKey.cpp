@@ -1,6 +1,6 @@
 #include "app/BackKey.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <string_view>
 

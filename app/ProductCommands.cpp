@@ -1,6 +1,6 @@
 #include "app/ProductCommands.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>

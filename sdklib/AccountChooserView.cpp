@@ -1,6 +1,6 @@
 #include "sdklib/AccountChooserView.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <iterator>

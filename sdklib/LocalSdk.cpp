@@ -152,7 +152,7 @@ void LocalSdk::Post(int delayMs, std::function<void(LocalSdk&)> task) {
       [self, task = std::move(task)] {
         if (!self->IsClosed()) task(*self);
       },
-      delayMs, this);
+      delayMs, workerOwner);
 }
 
 void LocalSdk::Emit(const char* name, Json payload) { events.Emit(name, payload); }
@@ -717,7 +717,7 @@ void LocalSdk::Close() {
   {
     std::lock_guard lock(postMutex);
     closed = true;
-    SdkWorker::Library().Drop(this);
+    SdkWorker::Library().Drop(workerOwner);
   }
   // The host has moved on to a new instance: a task still running here must not speak to it.
   events.Release();

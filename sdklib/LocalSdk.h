@@ -20,6 +20,7 @@
 #include "sdklib/PurchaseDecider.h"
 #include "sdklib/SdkConfig.h"
 #include "sdklib/SdkDatabase.h"
+#include "sdklib/SdkWorker.h"
 #include "sdklib/SignInDecider.h"
 #include "sdklib/SnapshotLink.h"
 #include "sdklib/TelemetryLog.h"
@@ -158,6 +159,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   std::chrono::milliseconds signInTimeout = DefaultSignInTimeout;
 
   std::mutex postMutex;  // orders Post against Close
+  const SdkWorker::Owner workerOwner = SdkWorker::NewOwner();  // tags this instance's tasks on the worker
   EventSink events;
   SnapshotLink snapshots;
   std::atomic<bool> closed{false};

@@ -1,5 +1,6 @@
 #include "sdklib/SdkWorker.h"
 
+#include <atomic>
 #include <exception>
 #include <string>
 #include <vector>
@@ -17,7 +18,12 @@ SdkWorker& SdkWorker::Library() {
   return worker;
 }
 
-void SdkWorker::Post(Task task, int delayMs, const void* owner) {
+SdkWorker::Owner SdkWorker::NewOwner() {
+  static std::atomic<Owner> last{0};
+  return ++last;
+}
+
+void SdkWorker::Post(Task task, int delayMs, Owner owner) {
   {
     std::lock_guard lock(mutex);
     if (stopping) return;
@@ -26,7 +32,7 @@ void SdkWorker::Post(Task task, int delayMs, const void* owner) {
   changed.notify_all();
 }
 
-void SdkWorker::Drop(const void* owner) {
+void SdkWorker::Drop(Owner owner) {
   std::vector<Task> dropped;  // destroyed outside the lock: their captures may own the caller's object
   {
     std::lock_guard lock(mutex);

@@ -25,11 +25,16 @@ class SdkWorker {
 
   static SdkWorker& Library();
 
+  // Tags tasks for Drop; 0 tags none. A token, not an address: a freed owner's address may come back as another's.
+  using Owner = std::uint64_t;
+  // A token no other owner has had in this process.
+  static Owner NewOwner();
+
   // Runs `task` on the worker after `delayMs` milliseconds. An error a task throws is logged. `owner` tags the
   // task for Drop.
-  void Post(Task task, int delayMs = 0, const void* owner = nullptr);
+  void Post(Task task, int delayMs = 0, Owner owner = 0);
   // Discards the queued tasks of `owner` (a running one finishes).
-  void Drop(const void* owner);
+  void Drop(Owner owner);
   bool IsWorkerThread() const;
   // Waits until no task is queued (delayed ones included) or running; false when the timeout passed first.
   bool WaitIdle(std::chrono::milliseconds timeout);
@@ -45,7 +50,7 @@ class SdkWorker {
   std::condition_variable changed;
   struct Entry {
     Task task;
-    const void* owner = nullptr;
+    Owner owner = 0;
   };
   std::map<Key, Entry> tasks;
   std::uint64_t posted = 0;

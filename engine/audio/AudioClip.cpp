@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
-#include "engine/render/AsciiLower.h"
+#include "engine/core/AsciiLower.h"
 
 namespace engine {
 namespace {

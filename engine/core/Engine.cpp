@@ -1,6 +1,6 @@
 #include "engine/core/Engine.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <array>
 #include <chrono>

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "engine/core/AsciiLower.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
@@ -12,18 +13,9 @@ namespace engine {
 
 namespace {
 
-// Letter case is folded for ASCII only: resource names are plain ASCII in practice, and folding UTF-8 would
-// need tables the platform does not otherwise use.
-std::string Fold(std::string_view text) {
-  std::string folded(text);
-  std::transform(folded.begin(), folded.end(), folded.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  return folded;
-}
-
 // "\Data\LevelData" and "/Data/LevelData" both name "data/leveldata".
 std::string Key(std::string_view path) {
-  std::string key = Fold(path);
+  std::string key = AsciiLower(path);
   std::replace(key.begin(), key.end(), '\\', '/');
   key.erase(0, key.find_first_not_of('/'));
   return key;
@@ -101,7 +93,7 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
   if (!index.built) index.Build();
   const std::string key = Key(path);
   for (const auto& extension : extensions) {
-    if (auto it = index.files.find(key + Fold(extension)); it != index.files.end()) return it->second;
+    if (auto it = index.files.find(key + AsciiLower(extension)); it != index.files.end()) return it->second;
   }
   return std::nullopt;
 }

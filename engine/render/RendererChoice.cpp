@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
-#include "engine/render/AsciiLower.h"
+#include "engine/core/AsciiLower.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/render/AsciiLower.h"
+#include "engine/core/AsciiLower.h"
 #include "engine/platform/Resources.h"
 
 namespace engine {

@@ -12,7 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
-#include "engine/render/AsciiLower.h"
+#include "engine/core/AsciiLower.h"
 #include "engine/render/TextureDecoder.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
-#include "engine/render/AsciiLower.h"
+#include "engine/core/AsciiLower.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TemplateContext.h"

@@ -7,6 +7,7 @@ struct SdkEvents {
   static constexpr const char* OnInitResult = "OnInitResult";
   static constexpr const char* BootstrapProgress = "BootstrapProgress";
   static constexpr const char* TermsRequired = "TermsRequired";
+  static constexpr const char* TermsAccepted = "TermsAccepted";
   static constexpr const char* LoginStateChanged = "LoginStateChanged";
   static constexpr const char* BootstrapBlocked = "BootstrapBlocked";
   static constexpr const char* BootstrapReady = "BootstrapReady";

@@ -13,6 +13,7 @@
 #include "engine/platform/PackagedRead.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameSingletons.h"
+#include "online/binding/SdkEvents.h"
 #include "online/host/StorePayments.h"
 #include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBridge.h"
@@ -30,6 +31,8 @@
 #include "online/host/VeltoSdkWallet.h"
 
 namespace Brambly::Sdk {
+
+using VeltoSDK::SdkEvents;
 
 namespace {
 
@@ -207,11 +210,11 @@ void VeltoSdkBootstrap::RetryBoot() {
 void VeltoSdkBootstrap::OnSdkEvent(const std::string& eventName, const std::string& payloadJson) {
   // A root that is not an object makes every reader give its fallback.
   const Json payload = Save::ParseObject(payloadJson).value_or(Json());
-  if (eventName == "OnInitResult") {
+  if (eventName == SdkEvents::OnInitResult) {
     if (!Save::GetBool(payload, "ok", false) && subscribing) {
       lastInitErrorCode = Save::GetString(payload, "errorCode", "CONFIG_INVALID");
     }
-  } else if (eventName == "BootstrapReady") {
+  } else if (eventName == SdkEvents::BootstrapReady) {
     // A sign-in the library started before this boot attempt (a switch asked just before a sign-out) may end
     // while the attempt or the logout rebuild runs; the attempt's own sign-in answers once it has handed over.
     if (booting && !rebuilding) {
@@ -219,19 +222,19 @@ void VeltoSdkBootstrap::OnSdkEvent(const std::string& eventName, const std::stri
     } else {
       HandleReady(payload);
     }
-  } else if (eventName == "BootstrapBlocked") {
+  } else if (eventName == SdkEvents::BootstrapBlocked) {
     HandleBlocked(payload);
-  } else if (eventName == "BootstrapExitRequested") {
+  } else if (eventName == SdkEvents::BootstrapExitRequested) {
     VeltoSdkLog::Info("bootstrap exit requested: " + Save::GetString(payload, "reason", ""));
-  } else if (eventName == "BootstrapProgress") {
+  } else if (eventName == SdkEvents::BootstrapProgress) {
     VeltoSdkLog::Verbose("bootstrap progress: stage=" + Save::GetString(payload, "stage", "?") +
                          " progress=" + std::to_string(Save::GetLong(payload, "progress", -1)));
-  } else if (eventName == "CloudSyncStateChanged") {
+  } else if (eventName == SdkEvents::CloudSyncStateChanged) {
     const std::string state = Save::GetString(payload, "state", "?");
     VeltoSdkLog::Verbose("cloud sync state=" + state + " error=" + Save::GetString(payload, "errorCode", ""));
     if (IsRestoreOutcome(state)) cloudRestoreDue = false;
-  } else if (eventName == "SdkLog" || eventName == "TermsAccepted" || eventName == "PaymentUiStateChanged" ||
-             eventName == "TermsRequired" || eventName == "LoginStateChanged") {
+  } else if (eventName == SdkEvents::SdkLog || eventName == SdkEvents::TermsAccepted || eventName == SdkEvents::PaymentUiStateChanged ||
+             eventName == SdkEvents::TermsRequired || eventName == SdkEvents::LoginStateChanged) {
     VeltoSdkLog::Verbose("sdk event: " + eventName);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/WorkDeadline.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "online/binding/SdkEvents.h"
 #include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkCloud.h"
@@ -18,6 +19,8 @@
 #include "online/host/VeltoSdkWallet.h"
 
 namespace Brambly::Sdk {
+
+using VeltoSDK::SdkEvents;
 
 namespace {
 
@@ -186,7 +189,7 @@ engine::Routine VeltoSdkGiftCodeService::TimeoutGuard(std::int32_t generation) {
 }
 
 void VeltoSdkGiftCodeService::HandleEvent(const std::string& eventName, const std::string& payloadJson) {
-  if (eventName == "RedeemResult") HandleResult(payloadJson);
+  if (eventName == SdkEvents::RedeemResult) HandleResult(payloadJson);
 }
 
 void VeltoSdkGiftCodeService::Fail(std::string_view text, bool lock, bool shown) {

@@ -2,6 +2,7 @@
 
 
 #include "engine/platform/Guid.h"
+#include "online/binding/SdkEvents.h"
 #include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkCloud.h"
@@ -15,6 +16,8 @@
 #include "online/host/VeltoSdkWallet.h"
 
 namespace Brambly::Sdk {
+
+using VeltoSDK::SdkEvents;
 
 namespace {
 
@@ -30,8 +33,8 @@ std::string ClientPurchaseId(const Json& payload) {
 }
 
 bool EndsActiveFlow(const std::string& eventName) {
-  return eventName == "PurchasePending" || eventName == "PurchaseCanceled" || eventName == "PurchaseStartFailed" ||
-         eventName == "PurchaseVerified";
+  return eventName == SdkEvents::PurchasePending || eventName == SdkEvents::PurchaseCanceled || eventName == SdkEvents::PurchaseStartFailed ||
+         eventName == SdkEvents::PurchaseVerified;
 }
 
 }  // namespace
@@ -109,7 +112,7 @@ bool VeltoSdkPurchaseService::BeginPurchase(const VeltoSdkStoreEntry* entry) {
 }
 
 void VeltoSdkPurchaseService::HandleEvent(const std::string& eventName, const std::string& payloadJson) {
-  if (eventName == "LoginStateChanged") {
+  if (eventName == SdkEvents::LoginStateChanged) {
     const Json root = VeltoSdkSaveData::ParseObject(payloadJson).value_or(Json::object());
     eventAccount = VeltoSdkSaveData::GetBool(root, "signedIn", false) ? VeltoSdkSaveData::GetString(root, "userId", "") : "";
     return;
@@ -133,20 +136,20 @@ void VeltoSdkPurchaseService::HandleEvent(const std::string& eventName, const st
 
 void VeltoSdkPurchaseService::Dispatch(const std::string& eventName, const std::string& payloadJson) {
   const Json root = VeltoSdkSaveData::ParseObject(payloadJson).value_or(Json());
-  if (eventName == "PurchaseStarted") {
+  if (eventName == SdkEvents::PurchaseStarted) {
     VeltoSdkLog::Info("purchase started event: product=" + VeltoSdkSaveData::GetString(root, "productId", "unknown"));
-  } else if (eventName == "PurchasePending") {
+  } else if (eventName == SdkEvents::PurchasePending) {
     SetBusy(false);
     VeltoSdkToast::Payment(VeltoSdkTexts::PaymentPending);
     Report("pending", "failed", "PENDING", 0, 0);
     VeltoSdkLog::Info("purchase pending: awaiting platform confirmation");
-  } else if (eventName == "PurchaseCanceled") {
+  } else if (eventName == SdkEvents::PurchaseCanceled) {
     SetBusy(false);
     VeltoSdkToast::Payment(VeltoSdkTexts::PaymentCanceled);
     const std::string id = ClientPurchaseId(root);
     if (!id.empty()) VeltoSdkWallet::UpdatePurchaseIntent(id, "canceled", "");
     VeltoSdkLog::Info("purchase canceled: clientPurchaseId=" + VeltoSdkLog::Hash8(id));
-  } else if (eventName == "PurchaseStartFailed") {
+  } else if (eventName == SdkEvents::PurchaseStartFailed) {
     SetBusy(false);
     const std::string id = ClientPurchaseId(root);
     if (!id.empty()) VeltoSdkWallet::UpdatePurchaseIntent(id, "failed", "");
@@ -154,9 +157,9 @@ void VeltoSdkPurchaseService::Dispatch(const std::string& eventName, const std::
     const std::string errorCode = VeltoSdkSaveData::GetString(root, "errorCode", "UNKNOWN");
     Report("start_failed", "failed", errorCode, 0, 0);
     VeltoSdkLog::Warn("purchase start failed: error=" + errorCode);
-  } else if (eventName == "PurchaseVerified") {
+  } else if (eventName == SdkEvents::PurchaseVerified) {
     HandleVerified({payloadJson, eventAccount.empty() ? VeltoSdkBridge::GetUserId() : eventAccount});
-  } else if (eventName == "PurchaseFinished") {
+  } else if (eventName == SdkEvents::PurchaseFinished) {
     SetBusy(false);
     VeltoSdkLog::Info("purchase finished: tx=" + VeltoSdkLog::Hash8(VeltoSdkSaveData::GetString(root, "transactionKey", "")) +
                       " finalization=" + VeltoSdkSaveData::GetString(root, "finalizationState", ""));

@@ -1,7 +1,4 @@
-#include "engine/EngineSystems.h"
 #include "tests/game/GameFixture.h"
-
-#include <stdlib.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -13,28 +10,19 @@
 #include "game/core/NewGamesScenes.h"
 #include "tests/support/ProcessStateReset.h"
 
-void GameFixture::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "numble-game-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  dataDir = pattern;
-  Boot(std::nullopt);
+engine::EngineOptions GameFixture::Options() {
+  engine::EngineOptions options = EngineFixture::Options();
+  options.editor = true;
+  options.seed = 5;
+  return options;
 }
 
-void GameFixture::TearDown() {
-  Stop();
-  std::error_code error;
-  std::filesystem::remove_all(dataDir, error);
-}
+void GameFixture::SetUp() { Boot(std::nullopt); }
+
+void GameFixture::TearDown() { Stop(); }
 
 void GameFixture::Boot(const std::optional<Json>& saveData) {
-  engine::EngineOptions options;
-  options.headless = true;
-  options.editor = true;
-  options.dataDir = dataDir;
-  options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
-  options.seed = 5;
-  engine::EngineSystems::Install();
-  ASSERT_TRUE(engine::Engine::Init(options));
+  EngineFixture::SetUp();
   if (saveData) engine::PreferenceStore::Instance().SetString(NewGamesPlayersPrefsManagers::SaveDataKey, saveData->dump());
   engine::SceneManager::RegisterScene(0, NewGamesScenes::BuildGameScene);
   engine::SceneManager::LoadScene(0);
@@ -43,7 +31,7 @@ void GameFixture::Boot(const std::optional<Json>& saveData) {
 
 void GameFixture::Stop() {
   NewGamesPoolsManagers::ClearAll();
-  engine::Engine::Shutdown();
+  EngineFixture::TearDown();
   engine::EventSystem::Reset();
   testsupport::ResetGameSingletons();
 }

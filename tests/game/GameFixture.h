@@ -10,16 +10,18 @@
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/ui/NewvsUIsManagers.h"
+#include "tests/engine/core/EngineFixture.h"
 
 // The whole game, headless: the engine on the fixed 1/60 s clock in editor mode (no online services) with a
 // temporary data folder, scene 0 built by the game and booted through its driver, and input injected as
 // real pointer events through the engine's event system. Everything the game keeps in statics is reset
 // after each test, so tests are independent.
-class GameFixture : public ::testing::Test {
+class GameFixture : public engine::testing::EngineFixture {
  public:
   using Json = nlohmann::ordered_json;
 
  protected:
+  engine::EngineOptions Options() override;
   void SetUp() override;
   void TearDown() override;
 
@@ -58,7 +60,6 @@ class GameFixture : public ::testing::Test {
     return manager ? manager->GetPage<T>() : nullptr;
   }
 
-  std::filesystem::path dataDir;
 
  private:
   void Boot(const std::optional<Json>& saveData);

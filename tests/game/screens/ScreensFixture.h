@@ -1,7 +1,5 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -10,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/EngineSystems.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -34,25 +31,24 @@
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkIconRegistry.h"
 #include "online/host/VeltoSdkStoreConfig.h"
+#include "tests/engine/core/EngineFixture.h"
 #include "tests/support/ProcessStateReset.h"
 
 // The engine headless on the fixed 1/60 s clock with the game's real assets, a fresh data folder, an
 // initialised save document and the number sprites: the pages are shown through the page manager exactly
 // as the game shows them, and clicked through real pointer events. Every singleton starts fresh.
-class ScreensFixture : public ::testing::Test {
+class ScreensFixture : public engine::testing::EngineFixture {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "numble-screens-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dataDir = pattern;
-    Boot();
+  engine::EngineOptions Options() override {
+    engine::EngineOptions options = EngineFixture::Options();
+    options.seed = 5;
+    options.editor = InEditor();
+    return options;
   }
 
-  void TearDown() override {
-    Halt();
-    std::error_code error;
-    std::filesystem::remove_all(dataDir, error);
-  }
+  void SetUp() override { Boot(); }
+
+  void TearDown() override { Halt(); }
 
   // The app quits and starts again on the same data folder.
   void Restart() {
@@ -61,14 +57,7 @@ class ScreensFixture : public ::testing::Test {
   }
 
   void Boot() {
-    engine::EngineOptions options;
-    options.headless = true;
-    options.dataDir = dataDir;
-    options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
-    options.seed = 5;
-    options.editor = InEditor();
-    engine::EngineSystems::Install();
-    if (!engine::Engine::Init(options)) FAIL() << "the engine did not start";
+    EngineFixture::SetUp();
     Frames(1);  // frame time is one fixed step from here on
     NewGamesPlayersPrefsManagers::Instance().Init();
     NewGamesTemplateComponents::Register();
@@ -79,7 +68,7 @@ class ScreensFixture : public ::testing::Test {
 
   void Halt() {
     testsupport::ResetGameSingletons();
-    engine::Engine::Shutdown();
+    EngineFixture::TearDown();
     Brambly::Sdk::VeltoSdkBridge::ResetForTesting();
     Brambly::Sdk::VeltoSdkStoreConfig::ResetInMemory();
     Brambly::Sdk::VeltoSdkIconRegistry::Clear();
@@ -164,5 +153,4 @@ class ScreensFixture : public ::testing::Test {
     return object && object->ActiveInHierarchy();
   }
 
-  std::filesystem::path dataDir;
 };

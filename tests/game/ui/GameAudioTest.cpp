@@ -15,7 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/ui/GameAudio.h"
-#include "tests/game/ui/UiFixture.h"
+#include "tests/game/ui/GameUiFixture.h"
 
 using engine::GameObject;
 using Prefs = NewGamesPlayersPrefsManagers;
@@ -45,10 +45,10 @@ void WriteWav(const std::filesystem::path& file, float seconds) {
   out.write(silence.data(), bytes);
 }
 
-class GameAudioTest : public UiFixture {
+class GameAudioTest : public GameUiFixture {
  protected:
   void SetUp() override {
-    UiFixture::SetUp();
+    GameUiFixture::SetUp();
     const auto clips = dataDir / "res" / "audioclip";
     std::filesystem::create_directories(clips);
     for (const char* name : {"BGM_1", "Game_BGM"}) WriteWav(clips / (std::string(name) + ".wav"), 30);

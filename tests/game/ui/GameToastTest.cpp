@@ -19,14 +19,14 @@
 #include "game/ui/GameToast.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "tests/game/ui/TestPages.h"
-#include "tests/game/ui/UiFixture.h"
+#include "tests/game/ui/GameUiFixture.h"
 
 using engine::GameObject;
 using Options = GameToast::Options;
 
 namespace {
 
-class GameToastTest : public UiFixture {
+class GameToastTest : public GameUiFixture {
  protected:
   static const std::vector<std::unique_ptr<GameToast::Entry>>& Shown() { return GameToast::Instance().Active(); }
   static const std::vector<std::unique_ptr<GameToast::Entry>>& Queued() { return GameToast::Instance().Pending(); }

@@ -10,7 +10,7 @@
 #include "game/ui/GameToast.h"
 #include "game/ui/NewvPlatsformUtils.h"
 #include "online/host/StorePayments.h"
-#include "tests/game/ui/UiFixture.h"
+#include "tests/game/ui/GameUiFixture.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ class RecordingPayments : public Brambly::Sdk::IStorePaymentBackend {
   std::vector<std::string> calls;
 };
 
-class NewvPlatsformUtilsTest : public UiFixture {
+class NewvPlatsformUtilsTest : public GameUiFixture {
  protected:
   void TearDown() override {
     Brambly::Sdk::StorePayments::SetBackend(nullptr);
     engine::Browser::SetLauncher({});
     engine::AppContext::Current()->Reset();
-    UiFixture::TearDown();
+    GameUiFixture::TearDown();
   }
 };
 

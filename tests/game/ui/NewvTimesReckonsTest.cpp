@@ -5,20 +5,20 @@
 #include "engine/core/Time.h"
 #include "game/ui/NewvTimesReckons.h"
 #include "game/ui/NewvTimesReckonsManager.h"
-#include "tests/game/ui/UiFixture.h"
+#include "tests/game/ui/GameUiFixture.h"
 
 using engine::GameObject;
 
 namespace {
 
-class NewvTimesReckonsTest : public UiFixture {
+class NewvTimesReckonsTest : public GameUiFixture {
  protected:
   NewvTimesReckonsManager& Timers() { return NewvTimesReckonsManager::Instance(); }
   GameObject* owner = nullptr;
   std::vector<std::string> fired;
 
   void SetUp() override {
-    UiFixture::SetUp();
+    GameUiFixture::SetUp();
     owner = GameObject::Create("Board");
   }
   NewvTimesReckons::CallBack Record(std::string what) {

@@ -13,7 +13,7 @@
 #include "game/ui/NewvsUIsPagesAnimators.h"
 #include "game/ui/NewvsUIsSelfsRotates.h"
 #include "game/ui/NewvsUIsWindowsOpensAnimations.h"
-#include "tests/game/ui/UiFixture.h"
+#include "tests/game/ui/GameUiFixture.h"
 
 using engine::GameObject;
 using Info = NewvUIsAnimatorsInfo;
@@ -21,10 +21,10 @@ using PageType = NewvUIEDAnimatorData::AniType;
 
 namespace {
 
-class NewvUIsAnimatorsTest : public UiFixture {
+class NewvUIsAnimatorsTest : public GameUiFixture {
  protected:
   void SetUp() override {
-    UiFixture::SetUp();
+    GameUiFixture::SetUp();
     NewvUIsTemplateComponents::Register();
     object = engine::Template::Instantiate("Prefabs/UI/TestAnimations");
     ASSERT_NE(object, nullptr);

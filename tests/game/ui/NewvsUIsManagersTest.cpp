@@ -14,14 +14,14 @@
 #include "game/ui/GameAudio.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "tests/game/ui/TestPages.h"
-#include "tests/game/ui/UiFixture.h"
+#include "tests/game/ui/GameUiFixture.h"
 
 using engine::GameObject;
 using engine::LogLevel;
 
 namespace {
 
-class NewvsUIsManagersTest : public UiFixture {
+class NewvsUIsManagersTest : public GameUiFixture {
  protected:
   NewvsUIsManagers& Ui() { return NewvsUIsManagers::Instance(); }
   template <typename T>

@@ -29,7 +29,7 @@
 #include "game/ui/NewvsUIsSpritessWitchs.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "tests/game/ui/UiFixture.h"
+#include "tests/game/ui/GameUiFixture.h"
 
 using engine::GameObject;
 using engine::PointerEventData;
@@ -43,10 +43,10 @@ class ClickCounter : public engine::Component, public engine::IPointerClickHandl
   int clicks = 0;
 };
 
-class PointerComponentsTest : public UiFixture {
+class PointerComponentsTest : public GameUiFixture {
  protected:
   void SetUp() override {
-    UiFixture::SetUp();
+    GameUiFixture::SetUp();
     NewvUIsTemplateComponents::Register();
     root = engine::Template::Instantiate("Prefabs/UI/TestPointers");
     ASSERT_NE(root, nullptr);
