@@ -16,22 +16,6 @@ std::string_view Trim(std::string_view text) {
 
 AutomationConsole::AutomationConsole(std::function<void(const std::string&)> write) : writeLine(std::move(write)) {}
 
-void AutomationConsole::Register(std::string name, Handler handler) { handlers[std::move(name)] = std::move(handler); }
-
-AutomationConsole::Json AutomationConsole::OkReply(const Json& fields) {
-  Json reply = {{"ok", true}};
-  for (const auto& [key, value] : fields.items()) reply[key] = value;
-  return reply;
-}
-
-AutomationConsole::Json AutomationConsole::ErrorReply(const std::string& error) {
-  return {{"ok", false}, {"error", error}};
-}
-
-AutomationConsole::Outcome AutomationConsole::Ok(const Json& fields) { return {OkReply(fields), nullptr}; }
-
-AutomationConsole::Outcome AutomationConsole::Fail(const std::string& error) { return {ErrorReply(error), nullptr}; }
-
 void AutomationConsole::Write(const Json& reply) {
   // Invalid UTF-8 from a command's text is replaced rather than thrown on: the reply must go out.
   writeLine(reply.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -50,14 +34,14 @@ void AutomationConsole::Submit(std::string_view line) {
   std::istringstream words(args.rest);
   for (std::string word; words >> word;) args.words.push_back(word);
 
-  const auto handler = handlers.find(name);
-  if (handler == handlers.end()) {
+  const Handler* handler = Find(name);
+  if (!handler) {
     Write(ErrorReply("unknown command: " + std::string(name)));
     return;
   }
   Outcome outcome;
   try {
-    outcome = handler->second(args);
+    outcome = (*handler)(args);
   } catch (const std::exception& e) {
     outcome = Fail(std::string(name) + " failed: " + e.what());
   }

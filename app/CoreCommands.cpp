@@ -40,7 +40,7 @@ AutomationConsole::Outcome Quit(const AutomationConsole::Args&) {
 
 }  // namespace
 
-void CoreCommands::Register(AutomationConsole& console) {
+void CoreCommands::Register(engine::ConsoleRegistry& console) {
   console.Register("frames", Frames);
   console.Register("prefs", Prefs);
   console.Register("quit", Quit);

@@ -1,9 +1,11 @@
 #pragma once
 
-class AutomationConsole;
+namespace engine {
+class ConsoleRegistry;
+}  // namespace engine
 
 // The console commands of the engine itself: frames N, prefs KEY, quit.
 class CoreCommands {
  public:
-  static void Register(AutomationConsole& console);
+  static void Register(engine::ConsoleRegistry& console);
 };

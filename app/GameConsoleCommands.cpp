@@ -43,7 +43,7 @@ Outcome Idle(const Args& args) {
 
 }  // namespace
 
-void GameConsoleCommands::Register(AutomationConsole& console) {
+void GameConsoleCommands::Register(engine::ConsoleRegistry& console) {
   console.Register("state", [](const Args&) { return Reply(NewGamesAutomations::State()); });
   console.Register("drop", [](const Args& args) { return OnCell(args, &NewGamesAutomations::Drop, "drop needs C L"); });
   console.Register("tap", [](const Args& args) { return OnCell(args, &NewGamesAutomations::Tap, "tap needs C L"); });

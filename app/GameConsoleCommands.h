@@ -1,6 +1,8 @@
 #pragma once
 
-class AutomationConsole;
+namespace engine {
+class ConsoleRegistry;
+}  // namespace engine
 
 // The game's automation commands:
 //   state        the game's state (see NewGamesAutomations::State)
@@ -12,5 +14,5 @@ class GameConsoleCommands {
  public:
   static constexpr long long DefaultIdleFrames = 1200;
 
-  static void Register(AutomationConsole& console);
+  static void Register(engine::ConsoleRegistry& console);
 };

@@ -159,7 +159,7 @@ Outcome Memory(const Args&) {
 
 }  // namespace
 
-void ProductCommands::Register(AutomationConsole& console) {
+void ProductCommands::Register(engine::ConsoleRegistry& console) {
   console.Register("autoplay", AutoplayCommand);
   console.Register("key", Key);
   console.Register("memory", Memory);

@@ -1,6 +1,8 @@
 #pragma once
 
-class AutomationConsole;
+namespace engine {
+class ConsoleRegistry;
+}  // namespace engine
 
 // The console commands of the player-facing features:
 //   autoplay moves N [MAX]     the bot plays until it has made N drops and the board rests again (or the game
@@ -21,5 +23,5 @@ class ProductCommands {
   static constexpr long long DefaultMaxFrames = 36000;
   static constexpr long long MaxSleepMs = 600000;
 
-  static void Register(AutomationConsole& console);
+  static void Register(engine::ConsoleRegistry& console);
 };

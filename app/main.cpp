@@ -48,13 +48,9 @@ void RunConsole(LineReader& input, bool headless) {
   });
   CoreCommands::Register(console);
   GameConsoleCommands::Register(console);
-  velto_local::SdkConsoleCommands::RegisterInto(console);
+  velto_local::SdkConsoleCommands::Register(console);
   ProductCommands::Register(console);
-  engine::UiConsoleCommands::Register([&console](std::string name, engine::UiConsoleCommands::Command command) {
-    console.Register(std::move(name), [command](const AutomationConsole::Args& args) {
-      return AutomationConsole::Outcome{command(args.rest), {}};
-    });
-  });
+  engine::UiConsoleCommands::Register(console);
   while (!engine::Engine::IsQuitting()) {
     while (!console.Busy() && !engine::Engine::IsQuitting()) {
       const auto line = input.Next(headless);

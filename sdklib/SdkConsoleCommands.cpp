@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/core/ConsoleRegistry.h"
 #include "engine/core/GameObject.h"
 #include "sdklib/AccountChooser.h"
 #include "sdklib/AccountChooserView.h"
@@ -189,6 +190,12 @@ Json SdkConsoleCommands::Run(const Words& words) {
   const auto command = commands.find(words[0]);
   if (command == commands.end()) return Fail("unknown sdk subcommand: " + words[0]);
   return command->second(words);
+}
+
+void SdkConsoleCommands::Register(engine::ConsoleRegistry& console) {
+  console.Register("sdk", [](const engine::ConsoleRegistry::Args& args) {
+    return engine::ConsoleRegistry::Reply(Run(args.words));
+  });
 }
 
 }  // namespace velto_local

@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace engine {
+class ConsoleRegistry;
+}  // namespace engine
+
 namespace velto_local {
 
 // The automation console's "sdk" commands, which steer the local SDK:
@@ -22,15 +26,8 @@ class SdkConsoleCommands {
   // `words` are the words after "sdk".
   static Json Run(const std::vector<std::string>& words);
 
-  // Registers "sdk" in a console registry with the automation console's shape (Register(name, handler) where the
-  // handler takes Args with `words` and returns Outcome{reply, pending}). A template, so the library does not
-  // depend on the app that owns the console.
-  template <typename Console>
-  static void RegisterInto(Console& console) {
-    console.Register("sdk", [](const typename Console::Args& args) {
-      return typename Console::Outcome{Run(args.words), nullptr};
-    });
-  }
+  // Registers "sdk", which replies at once.
+  static void Register(engine::ConsoleRegistry& console);
 };
 
 }  // namespace velto_local

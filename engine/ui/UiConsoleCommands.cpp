@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ConsoleRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -160,12 +161,17 @@ Json UiConsoleCommands::DamageCheck(std::string_view args) {
   return Json{{"ok", true}, {"checked", totals->checked}, {"differences", totals->differences}};
 }
 
-void UiConsoleCommands::Register(const Add& add) {
-  add("click", [](std::string_view rest) { return Click(rest); });
-  add("type", [](std::string_view rest) { return Type(rest); });
+void UiConsoleCommands::Register(ConsoleRegistry& console) {
+  const auto add = [&console](std::string name, Json (*command)(std::string_view rest)) {
+    console.Register(std::move(name), [command](const ConsoleRegistry::Args& args) {
+      return ConsoleRegistry::Reply(command(args.rest));
+    });
+  };
+  add("click", &Click);
+  add("type", &Type);
   add("tree", [](std::string_view) { return Tree(); });
-  add("shot", [](std::string_view rest) { return Shot(rest); });
-  add("damage-check", [](std::string_view rest) { return DamageCheck(rest); });
+  add("shot", &Shot);
+  add("damage-check", &DamageCheck);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class ConsoleRegistry;
 class GameObject;
 
 // The UI's automation commands, for a console that registers commands by name. Each command takes the
@@ -25,12 +26,11 @@ class GameObject;
 class UiConsoleCommands {
  public:
   using Json = nlohmann::ordered_json;
-  using Command = std::function<Json(std::string_view rest)>;
-  using Add = std::function<void(std::string name, Command command)>;
   // Finds a page's root object by page class name (set by the page framework); null when unknown.
   using PageResolver = std::function<GameObject*(std::string_view pageName)>;
 
-  static void Register(const Add& add);
+  // Registers click, type, tree, shot and damage-check, each replying at once.
+  static void Register(ConsoleRegistry& console);
   static void SetPageResolver(PageResolver resolver);
 
   static Json Click(std::string_view path);

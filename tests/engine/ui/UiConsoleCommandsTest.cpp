@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/core/ConsoleRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -31,19 +32,21 @@ class UiConsoleCommandsTest : public UiFixture {
     start = MakeImage("Button_Start", anchors, {0, -400}, {300, 120});
     start->gameObject().AddComponent<Button>()->OnClick().AddListener([this] { ++clicks; });
     UiConsoleCommands::SetPageResolver([this](std::string_view name) { return name == "StartPage" ? page : nullptr; });
-    UiConsoleCommands::Register([this](std::string name, UiConsoleCommands::Command c) { commands[name] = c; });
+    UiConsoleCommands::Register(commands);
   }
   void TearDown() override {
     UiConsoleCommands::SetPageResolver({});
     UiFixture::TearDown();
   }
-  Json Run(const std::string& name, std::string_view rest = {}) { return commands.at(name)(rest); }
+  Json Run(const std::string& name, std::string_view rest = {}) {
+    return *(*commands.Find(name))(ConsoleRegistry::Args{{}, std::string(rest)}).reply;
+  }
 
   GameObject* root = nullptr;
   GameObject* page = nullptr;
   Image* start = nullptr;
   int clicks = 0;
-  std::map<std::string, UiConsoleCommands::Command> commands;
+  ConsoleRegistry commands;
 };
 
 TEST_F(UiConsoleCommandsTest, ClickByPageAndChildPathOrByRootPath) {
