@@ -63,5 +63,5 @@ class GameFixture : public engine::testing::EngineFixture {
 
  private:
   void Boot(const std::optional<Json>& saveData);
-  static void Stop();
+  void Stop();
 };
