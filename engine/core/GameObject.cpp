@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentDriver.h"
 #include "engine/core/Log.h"
+#include "engine/core/Precondition.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
@@ -232,13 +233,13 @@ std::vector<Component*> GameObject::Components() const {
 }
 
 void GameObject::RemoveComponent(Component* component) {
-  if (!component || component->owner != this || component->destroyRequested) return;
+  if (!component || !NUMBLE_EXPECT(component->owner == this) || component->destroyRequested) return;
   component->destroyRequested = true;
   pendingComponents.emplace_back(component);
 }
 
 void GameObject::RemoveComponentImmediate(Component* component) {
-  if (!component || component->owner != this) return;
+  if (!component || !NUMBLE_EXPECT(component->owner == this)) return;
   Handle<Component> alive(component);
   ComponentDriver::Destroy(*component);
   if (!alive) return;  // its OnDestroy destroyed the whole object

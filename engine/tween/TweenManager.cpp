@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/PhaseSystem.h"
+#include "engine/core/Precondition.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ std::vector<std::shared_ptr<Tween>>& TweenManager::Running() {
 }
 
 void TweenManager::Add(const std::shared_ptr<Tween>& tween) {
-  if (!tween) return;
+  if (!NUMBLE_EXPECT(tween)) return;
   tween->createdFrame = Time::FrameCount();
   Running().push_back(tween);
 }

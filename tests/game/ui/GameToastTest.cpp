@@ -28,6 +28,8 @@ namespace {
 
 class GameToastTest : public GameUiFixture {
  protected:
+  using Options = GameToast::Options;  // the toast's, not the engine fixture's Options()
+
   static const std::vector<std::unique_ptr<GameToast::Entry>>& Shown() { return GameToast::Instance().Active(); }
   static const std::vector<std::unique_ptr<GameToast::Entry>>& Queued() { return GameToast::Instance().Pending(); }
   static std::vector<int> ShownIds() {
