@@ -1,7 +1,7 @@
 #include "app/AppScenes.h"
 
 #include "engine/core/SceneManager.h"
-#include "game/core/NewGamesScenes.h"
+#include "game/screens/NewGamesScenes.h"
 
 void AppScenes::Register() { engine::SceneManager::RegisterScene(0, BuildGameScene); }
 

@@ -20,7 +20,7 @@
 #include "game/core/NewGamesAutomations.h"
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
-#include "game/core/NewGamesScenes.h"
+#include "game/screens/NewGamesScenes.h"
 #include "game/core/NewvMergesItemControllers.h"
 
 namespace scripted_game {

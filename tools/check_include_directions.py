@@ -50,31 +50,9 @@ HOST_GAME_LINK = {
     "online/host/StorePayments.cpp": {"game/ui/GameToast.h"},
 }
 
-# Arrows that still run the wrong way, each to be removed with the move that mends it.
-KNOWN_EXCEPTIONS = {
-    # The play page and its parts live in game/core and open pages of game/screens directly.
-    ("game/core/NewCardController.cpp", "game/screens/NewvUIsGamesCourses.h"),
-    ("game/core/NewGamesStatesOvers.cpp", "game/screens/NewvUIsGamesNewsRecords.h"),
-    ("game/core/NewGamesStatesOvers.cpp", "game/screens/NewvsUIsGamesResults.h"),
-    ("game/core/NewvsUIsGamesRuns.cpp", "game/screens/NewvUIsGamesLeveslUps.h"),
-    ("game/core/NewvsUIsGamesRuns.cpp", "game/screens/NewvUIsGamesMasks.h"),
-    ("game/core/NewvsUIsGamesRuns.cpp", "game/screens/NewvUIsGamesPauses.h"),
-    ("game/core/NewvsUIsGamesRuns.cpp", "game/screens/NewvsUIsGameShops.h"),
-    ("game/core/NewvsUIsGamesRuns.cpp", "game/screens/NewvsUIsGamesResurrections.h"),
-    ("game/core/NewvsUIsGamesRuns.cpp", "game/screens/NewvsUIsGamesTipss.h"),
-    ("game/core/NewvMergesBoards.cpp", "game/screens/NewvUIsGamesCourses.h"),
-    ("game/core/NewvMergesBoards.cpp", "game/screens/NewvsUIsGamesTipss.h"),
-    ("game/core/NewGamesStatesStarts.cpp", "game/screens/NewvsUIsGamesStarts.h"),
-    ("game/core/NewvMergesItemControllers.cpp", "game/screens/NewvUIsGamesMaxsBoxs.h"),
-    # The shared bases of the page framework live in game/core.
-    ("game/ui/NewvTimesReckonsManager.h", "game/core/Singletion.h"),
-    ("game/ui/NewvPlatsformUtils.h", "game/core/Singletion.h"),
-    ("game/ui/NewParentUIPage.h", "game/core/NewParentObject.h"),
-    # The audio reads the player's switches from the save document's owner.
-    ("game/ui/GameAudio.cpp", "game/core/NewGamesPlayersPrefsManagers.h"),
-    # The platform doorway sends purchases to the host's payment entry point.
-    ("game/ui/NewvPlatsformUtils.cpp", "online/host/StorePayments.h"),
-}
+# Arrows that run the wrong way for now, as (including file, included file), each to be removed with the move that
+# mends it; the check fails when one has gone without leaving the list. None are left.
+KNOWN_EXCEPTIONS = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]', re.M)
 

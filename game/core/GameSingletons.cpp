@@ -10,7 +10,7 @@
 #include "game/core/NewGamesPoolsManagers.h"
 #include "game/core/NewGamesStatesManagers.h"
 #include "game/core/NewGamesStaticsDatasManagers.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 #include "game/ui/NewvTimesReckonsManager.h"
 #include "game/ui/NewvsUIsManagers.h"
 

@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "game/core/NewParentObject.h"
+#include "game/ui/NewParentObject.h"
 
 // Drives one scene object of the game page (a cell, a card, an effect). Controllers are shared objects:
 // the entity manager lists the live ones, and delayed callbacks keep the ones they act on. The hooks are

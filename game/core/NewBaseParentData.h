@@ -1,5 +1,5 @@
 #pragma once
-#include "game/core/NewParentObject.h"
+#include "game/ui/NewParentObject.h"
 
 // Base of plain data records.
 class NewBaseParentData : public NewParentObject {

@@ -10,11 +10,11 @@
 #include "game/core/NewDsUIsManagers.h"
 #include "game/core/NewGamesEntitysManagers.h"
 #include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesPageKeys.h"
 #include "game/core/NewGamesPoolsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvMergesRaycasts.h"
-#include "game/screens/NewvUIsGamesCourses.h"
 #include "game/ui/NewParentUIPage.h"
 #include "game/ui/NewvUIsAnimators.h"
 #include "game/ui/NewvsUIsManagers.h"
@@ -128,7 +128,7 @@ void NewCardController::OnPointerUp(engine::PointerEventData&) {
 
 void NewCardController::Drop(const std::shared_ptr<NewvMergesItemControllers>& cell) {
   NewGamesManagers& game = NewGamesManagers::Instance();
-  if (game.isCourse) NewvsUIsManagers::Instance().ClosePage<NewvUIsGamesCourses>();
+  if (game.isCourse) NewvsUIsManagers::Instance().ClosePageByKey(NewGamesPageKeys::Course);
   if (!game.isHaveDiamond) game.mergeStep += 1;
   game.isDrag = false;
   auto& hand = game.NewCardControllers;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/Singletion.h"
+#include "game/ui/Singletion.h"
 
 namespace engine {
 class Sprite;

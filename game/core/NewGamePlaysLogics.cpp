@@ -12,7 +12,7 @@
 #include "game/core/NewGamesStaticsDatasManagers.h"
 #include "game/core/NewGamesStatesManagers.h"
 #include "game/ui/GameAudio.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 #include "online/host/VeltoSdkAccountArchive.h"
 #include "online/host/VeltoSdkBootstrap.h"
 #include "online/host/VeltoSdkBridge.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "game/core/NewBaseController.h"
-#include "game/core/Singletion.h"
+#include "game/ui/Singletion.h"
 
 class NewvMergesItemControllers;
 class NewCardController;

@@ -13,7 +13,7 @@
 #include "game/core/NewGamesStaticsDatasManagers.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvMergesRaycasts.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/core/NewGamesTypes.h"
-#include "game/core/Singletion.h"
+#include "game/ui/Singletion.h"
 
 class NewvMergesItemControllers;
 class NewCardController;

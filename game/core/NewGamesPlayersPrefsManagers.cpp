@@ -433,3 +433,11 @@ void NewGamesPlayersPrefsManagers::ResetForAccountSwitch() {
   jsonInfo = DefaultDocument();
   tokenNotificationsReady = false;
 }
+
+void NewGamesPlayersPrefsManagers::Awake() {
+  PlayerSwitches::SetSource([]() -> const PlayerSwitches* { return Existing(); });
+}
+
+bool NewGamesPlayersPrefsManagers::SoundOn() const { return !IsDataReady() || GetIntData(SoundOpen) == 1; }
+
+bool NewGamesPlayersPrefsManagers::MusicOn() const { return !IsDataReady() || GetIntData(MusicOpen) == 1; }

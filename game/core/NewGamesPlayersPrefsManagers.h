@@ -10,11 +10,12 @@
 
 #include "game/core/NewDiamondsMergeDatas.h"
 #include "game/core/Singleton.h"
+#include "game/ui/PlayerSwitches.h"
 
 // Owner of the in-memory save document: typed reads and writes by key, and a whole-document write-through
 // to the preference store ("SaveData") after every change, each reported to the cloud service. It keeps the
 // online-services members like any other key and never reorders them.
-class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManagers> {
+class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManagers>, public PlayerSwitches {
  public:
   using Json = nlohmann::ordered_json;
 
@@ -120,6 +121,14 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
   bool ApplyRawJsonData(std::string_view json);
   // Defaults in memory only; the host writes or loads the next account's document.
   void ResetForAccountSwitch();
+
+  // The switches as the page framework reads them: on before the document is loaded.
+  bool SoundOn() const override;
+  bool MusicOn() const override;
+
+ protected:
+  // Names the live instance the source of the player's switches.
+  void Awake() override;
 
  private:
   static Json DefaultDocument();

@@ -1,10 +1,11 @@
 #include "game/core/NewGamesStateRuns.h"
 
 #include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesPageKeys.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "game/core/NewGamesRoundPage.h"
 #include "game/core/NewGamesStaticsDatas.h"
-#include "game/core/NewvsUIsGamesRuns.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 
 namespace {
@@ -14,7 +15,7 @@ using Prefs = NewGamesPlayersPrefsManagers;
 void NewGamesStateRuns::EnterState() {
   // A restart from the pause card leaves a move that may still be resolving: it ends on the old round's
   // data, before this entry resets them.
-  if (NewvsUIsGamesRuns* run = NewvsUIsManagers::Instance().GetPage<NewvsUIsGamesRuns>()) run->Suspend();
+  if (NewGamesRoundPage* run = NewGamesRoundPage::Find()) run->Suspend();
   NewvPlatsformUtils::Instance().OnTDEvent("开始游戏");
   NewGamesManagers& game = NewGamesManagers::Instance();
   game.isFinish = false;
@@ -35,7 +36,7 @@ void NewGamesStateRuns::EnterState() {
   game.isRainbow = false;
   game.mergeStep = 0;
   game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
-  NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesRuns>();
+  NewvsUIsManagers::Instance().ShowPageByKey(NewGamesPageKeys::Run);
 }
 
 bool NewGamesStateRuns::ResumesSavedGame() {

@@ -2,11 +2,10 @@
 
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesPageKeys.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
-#include "game/screens/NewvUIsGamesNewsRecords.h"
-#include "game/screens/NewvsUIsGamesResults.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/VeltoSdkCloud.h"
 
@@ -26,7 +25,7 @@ void NewGamesStatesOvers::EnterState() {
     Prefs::Instance().SaveData(Prefs::PlayerScore, NewGamesDatas::MaxGameScore);
     NewvPlatsformUtils::Instance().OnUploadGameCenter(NewGamesStaticsDatas::ScoreGameCenter,
                                                       NewGamesDatas::MaxGameScore);
-    NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesNewsRecords>();
+    NewvsUIsManagers::Instance().ShowPageByKey(NewGamesPageKeys::NewRecord);
   }
   if (game.curMaxNumber > NewGamesDatas::MaxNumber) {
     NewGamesDatas::MaxNumber = game.curMaxNumber;
@@ -35,5 +34,5 @@ void NewGamesStatesOvers::EnterState() {
                                                       NewGamesDatas::MaxNumber);
   }
   Brambly::Sdk::VeltoSdkCloud::SaveNow("level_complete");
-  if (!newRecord) NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesResults>();
+  if (!newRecord) NewvsUIsManagers::Instance().ShowPageByKey(NewGamesPageKeys::Results);
 }

@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "game/core/NewParentObject.h"
+#include "game/ui/NewParentObject.h"
 
 namespace engine {
 class Template;

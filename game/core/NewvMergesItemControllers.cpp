@@ -8,12 +8,12 @@
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesEntitysManagers.h"
 #include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesPageKeys.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesPoolsManagers.h"
+#include "game/core/NewGamesRoundPage.h"
 #include "game/core/NewvMergesEffectControllers.h"
 #include "game/core/NewvMergesRaycasts.h"
-#include "game/core/NewvsUIsGamesRuns.h"
-#include "game/screens/NewvUIsGamesMaxsBoxs.h"
 #include "game/ui/GameAudio.h"
 #include "game/ui/NewParentUIPage.h"
 #include "game/ui/NewvUIsAnimators.h"
@@ -123,13 +123,13 @@ void NewvMergesItemControllers::MergeNumber(int number, Action action) {
 }
 
 void NewvMergesItemControllers::DetectionNewNumber() {
-  const NewvsUIsGamesRuns* run = NewvsUIsManagers::Instance().GetPage<NewvsUIsGamesRuns>();
+  const NewGamesRoundPage* run = NewGamesRoundPage::Find();
   if (run && !run->InRound()) return;  // a move settled behind another page shows nothing
   const int reached = NewGamesManagers::Instance().curMaxNumber;
   if (NewGamesDatas::MaxNumber >= reached) return;
-  const auto& list = NewvUIsGamesMaxsBoxs::NewNumberList;
+  const auto& list = NewNumberList;
   if (std::find(list.begin(), list.end(), reached) == list.end()) return;
-  NewvsUIsManagers::Instance().ShowPage<NewvUIsGamesMaxsBoxs>();
+  NewvsUIsManagers::Instance().ShowPageByKey(NewGamesPageKeys::MaxNumber);
 }
 
 void NewvMergesItemControllers::RunAnimation(const std::string& name, Action action) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ class NewvMergesItemControllers : public NewBaseController,
   using CellAction = std::function<void(const std::shared_ptr<NewvMergesItemControllers>&)>;
 
   static constexpr engine::Vec2 size{238, 238};  // cell pitch in board units, both axes
+  // The highest numbers whose first reach opens the best-number pop-up.
+  static constexpr std::array<int, 9> NewNumberList{10, 15, 20, 25, 30, 35, 40, 45, 50};
 
   // Takes the object's parts, shows `number`, marks the object as a drop target and plays "Init".
   // `effectParent` is the layer where the cell's effects appear.

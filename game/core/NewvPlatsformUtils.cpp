@@ -1,4 +1,4 @@
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/AppContext.h"

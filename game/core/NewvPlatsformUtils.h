@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/core/Singletion.h"
+#include "game/ui/Singletion.h"
 
 // The game's doorway to platform services: purchases and restores go to the payment entry point, the store
 // page opens in the system browser, and the sharing, rating, leaderboard, analytics and vibration hooks

@@ -1,4 +1,4 @@
-#include "game/core/NewCardsHands.h"
+#include "game/screens/NewCardsHands.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
 #include "game/core/NewvMergesItemControllers.h"
-#include "game/core/NewvsUIsGamesRuns.h"
+#include "game/screens/NewvsUIsGamesRuns.h"
 #include "game/ui/GameAudio.h"
 
 using engine::Vec3;
@@ -144,7 +144,7 @@ void NewCardsHands::OnDrop(const Cell& cell, int value, bool courseCheck) {
 void NewCardsHands::AfterDrop(const Cell& cell, bool courseCheck) {
   page.SetToolAttention();
   SurplusCardReplace();
-  if (page.Boards().GetMergeItemsBaseTarget(cell->ColumnIndex, cell->LineIndex)) return;
-  if (courseCheck && Game().isCourse) page.Boards().CourseCheck();
-  page.Boards().SaveOrLose();
+  if (board.GetMergeItemsBaseTarget(cell->ColumnIndex, cell->LineIndex)) return;
+  if (courseCheck && Game().isCourse) board.CourseCheck();
+  board.SaveOrLose();
 }

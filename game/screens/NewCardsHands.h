@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 
 class NewvsUIsGamesRuns;
+class NewvMergesBoards;
 class NewCardController;
 class NewvMergesItemControllers;
 
@@ -20,7 +21,7 @@ class NewCardsHands {
   static constexpr float CardMoveTimes = 0.1f;  // seconds of a card's move to its hand place
   static constexpr float FrontScale = 2;        // the front card is shown twice as large
 
-  explicit NewCardsHands(NewvsUIsGamesRuns& page) : page(page) {}
+  NewCardsHands(NewvsUIsGamesRuns& page, NewvMergesBoards& board) : page(page), board(board) {}
 
   // The local place of hand position `index` in the card frame (0 is the front).
   static engine::Vec3 DragCardPosition(int index);
@@ -46,4 +47,5 @@ class NewCardsHands {
   void AfterDrop(const Cell& cell, bool courseCheck);
 
   NewvsUIsGamesRuns& page;
+  NewvMergesBoards& board;  // the board a dropped card lands on
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// The game's only scene, built in code: the object that carries the game driver. Everything else (the UI
-// root, the pages, the pools) is made by the driver and the page manager when they start.
+// The game's only scene, built in code: the object that carries the game driver, once the pages the core opens
+// by key are registered. Everything else (the UI root, the pages, the pools) is made by the driver and the page
+// manager when they start.
 class NewGamesScenes {
  public:
   static constexpr const char* DriverObjectName = "NewGamePlaysLogics";

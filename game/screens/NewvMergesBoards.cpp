@@ -1,4 +1,4 @@
-#include "game/core/NewvMergesBoards.h"
+#include "game/screens/NewvMergesBoards.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +15,7 @@
 #include "game/core/NewvMergesScoreControllers.h"
 #include "game/core/NewvMergesEffectControllers.h"
 #include "game/core/NewvMergesStarsControllers.h"
-#include "game/core/NewvsUIsGamesRuns.h"
+#include "game/screens/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvUIsGamesCourses.h"
 #include "game/screens/NewvsUIsGamesTipss.h"
 #include "game/ui/NewvsUIsManagers.h"
@@ -238,7 +238,7 @@ void NewvMergesBoards::FinishMerge(const Cell& start) {
                                                                           start->Position())) {
     effect->RunAnimation("Eliminate", nullptr);
   }
-  page.Hands().SupplyCard();
+  hand.SupplyCard();
   SurplusMergeItemsDrop();
   if (handSize <= 4) FlyStar(start);
 }

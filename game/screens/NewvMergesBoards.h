@@ -8,6 +8,7 @@
 #include "game/core/NewvMergesStepsDatas.h"
 
 class NewvsUIsGamesRuns;
+class NewCardsHands;
 class NewvMergesItemControllers;
 
 // The board part of the game page: dealing, restoring and dropping in the board, and resolving it after
@@ -25,7 +26,7 @@ class NewvMergesBoards {
   static constexpr float InitDetectionTime = 0.5f;         // seconds from the fall-in to the first scan
   static constexpr float MergeFinishDelay = 0.1f;          // seconds after the last collapse step
 
-  explicit NewvMergesBoards(NewvsUIsGamesRuns& page) : page(page) {}
+  NewvMergesBoards(NewvsUIsGamesRuns& page, NewCardsHands& hand) : page(page), hand(hand) {}
 
   void CreateInitMergeItems();
   void CreateCourseMergeItems();
@@ -71,4 +72,5 @@ class NewvMergesBoards {
   void FallTo(const Cell& cell, int line, float delay);
 
   NewvsUIsGamesRuns& page;
+  NewCardsHands& hand;  // the hand a finished merge supplies
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "game/core/NewvMergesItemControllers.h"
 #include "game/screens/NewvUIsGamesAutosCloses.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ class Image;
 class NewvUIsGamesMaxsBoxs : public NewvUIsGamesAutosCloses {
  public:
   // The highest numbers that earn this pop-up.
-  static constexpr std::array<int, 9> NewNumberList{10, 15, 20, 25, 30, 35, 40, 45, 50};
+  static constexpr const std::array<int, 9>& NewNumberList = NewvMergesItemControllers::NewNumberList;
 
   NewvUIsGamesMaxsBoxs();
 

@@ -7,7 +7,7 @@
 #include "game/core/NewGamesStatesManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 
 using W = NewvUIsPagesWidgets;

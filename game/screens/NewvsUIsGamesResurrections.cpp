@@ -7,10 +7,10 @@
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStatesManagers.h"
-#include "game/core/NewvsUIsGamesRuns.h"
+#include "game/screens/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
 #include "game/screens/NewvsUIsGameShops.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 
 using W = NewvUIsPagesWidgets;

@@ -1,4 +1,4 @@
-#include "game/core/NewvsUIsGamesRuns.h"
+#include "game/screens/NewvsUIsGamesRuns.h"
 
 #include <algorithm>
 #include <any>
@@ -32,7 +32,7 @@
 #include "game/screens/NewvsUIsGamesResurrections.h"
 #include "game/screens/NewvsUIsGamesTipss.h"
 #include "game/ui/GameAudio.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 #include "game/ui/NewvTimesReckons.h"
 #include "game/ui/NewvTimesReckonsManager.h"
 #include "game/ui/NewvsUIsManagers.h"
@@ -60,8 +60,8 @@ void SetNumber(const engine::Handle<engine::Text>& text, int value) {
 
 NewvsUIsGamesRuns::NewvsUIsGamesRuns()
     : NewParentUIPage(NewvsUIsPagesTypes::Normal, NewvsUIsPagesModes::HideOther, NewvsUIsPagesColliders::None),
-      boards(*this),
-      hands(*this) {}
+      boards(*this, hands),
+      hands(*this, boards) {}
 
 template <typename T>
 T* NewvsUIsGamesRuns::Widget(const char* path) const {

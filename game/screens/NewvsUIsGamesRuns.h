@@ -9,8 +9,9 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "game/core/NewCardsHands.h"
-#include "game/core/NewvMergesBoards.h"
+#include "game/core/NewGamesRoundPage.h"
+#include "game/screens/NewCardsHands.h"
+#include "game/screens/NewvMergesBoards.h"
 #include "game/ui/NewParentUIPage.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class NewvUIsAttentionsPulses;
 // in the list of the round's pending steps. Leaving the round (the start page hides this page, or a new
 // board is built) runs the pending steps at once, in their order and without their animations or pages,
 // so the round is saved where the move leads to; after that nothing of the old round acts.
-class NewvsUIsGamesRuns : public NewParentUIPage {
+class NewvsUIsGamesRuns : public NewParentUIPage, public NewGamesRoundPage {
  public:
   using Cell = std::shared_ptr<NewvMergesItemControllers>;
   using Action = std::function<void()>;
@@ -73,13 +74,13 @@ class NewvsUIsGamesRuns : public NewParentUIPage {
   // screen; a late call for a round that was left does nothing.
   void OpenRevive();
   // The round is in play on screen: its pages (revive, level up, best number, tutorial) may open.
-  bool InRound() const;
+  bool InRound() const override;
   // The pending steps are being run at once because the round is being left.
   bool Settling() const { return settling; }
   // The board's generation: the identity of the round shown, for pages that must act only for it.
   int Round() const { return boardGeneration; }
   // Leaves the round: its move is settled, then the board's generation moves on.
-  void Suspend();
+  void Suspend() override;
   // A merge's score: the score counter, the experience and the level-up.
   void AddMergeScore(int score);
 

@@ -5,7 +5,7 @@
 #include "game/screens/NewvUIsPagesWidgets.h"
 #include "game/ui/GameAudio.h"
 #include "game/ui/GameToast.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/StorePayments.h"
 #include "online/host/VeltoSdkLogoutService.h"

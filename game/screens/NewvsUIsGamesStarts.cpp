@@ -16,7 +16,7 @@
 #include "game/screens/NewvsUIsGameShops.h"
 #include "game/screens/NewvsUIsGamesGiftCodes.h"
 #include "game/screens/NewvsUIsGamesSettings.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkWallet.h"

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
-#include "game/core/NewGamesPlayersPrefsManagers.h"
+#include "game/ui/PlayerSwitches.h"
 
 using engine::AudioSource;
 
@@ -51,20 +51,13 @@ void GameAudio::SetGameplayMusic(bool gameplay) {
   ApplyPreferences();
 }
 
-// Before the player's data is loaded the switches read as a new player's: on.
-bool GameAudio::SwitchOn(const char* key) {
-  NewGamesPlayersPrefsManagers* prefs = NewGamesPlayersPrefsManagers::Existing();
-  if (!prefs || !prefs->IsDataReady()) return true;
-  return prefs->GetIntData(key) == 1;
-}
-
 void GameAudio::ApplyPreferences() {
   GameAudio* audio = Existing();
   if (!audio || !audio->music || !audio->effects) return;
   AudioSource& music = *audio->music;
   AudioSource& effects = *audio->effects;
-  const bool soundOn = SwitchOn(NewGamesPlayersPrefsManagers::SoundOpen);
-  const bool musicOn = SwitchOn(NewGamesPlayersPrefsManagers::MusicOpen);
+  const bool soundOn = PlayerSwitches::SoundOnNow();
+  const bool musicOn = PlayerSwitches::MusicOnNow();
   effects.SetMute(!soundOn);
   if (!soundOn) effects.Stop();
   music.SetMute(!musicOn);
@@ -84,7 +77,7 @@ void GameAudio::ApplyPreferences() {
 void GameAudio::Play(const std::string& name) {
   GameAudio* audio = Existing();
   if (!audio || !audio->effects || audio->paused || audio->unfocused) return;
-  if (!SwitchOn(NewGamesPlayersPrefsManagers::SoundOpen)) return;
+  if (!PlayerSwitches::SoundOnNow()) return;
   if (auto clip = audio->Clip(name)) audio->effects->PlayOneShot(clip);
 }
 

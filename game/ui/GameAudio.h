@@ -46,7 +46,6 @@ class GameAudio : public engine::Component {
   void OnApplicationFocus(bool hasFocus) override;
 
  private:
-  static bool SwitchOn(const char* key);
   std::shared_ptr<engine::AudioClip> Clip(const std::string& name);
 
   std::map<std::string, std::shared_ptr<engine::AudioClip>> clips;  // null: known to be missing

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/core/NewvObjectsEnums.h"
+#include "game/ui/NewvObjectsEnums.h"
 
 // Common base of the game's records, controllers, pools and pages: it only tells which kind it is.
 class NewParentObject {

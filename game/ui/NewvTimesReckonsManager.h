@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "game/core/Singletion.h"
+#include "game/ui/Singletion.h"
 
 class NewvTimesReckons;
 

@@ -57,6 +57,22 @@ void NewvsUIsManagers::ShowPage(const std::string& pageName, PagePtr pageInstanc
   CoreShowPage(pageName, std::move(pageInstance), nullptr, std::move(pageData), false);
 }
 
+void NewvsUIsManagers::ShowPageByKey(const std::string& key, std::any pageData) {
+  const auto factory = Factories().find(key);
+  if (factory == Factories().end()) {
+    engine::Log::Error("[UI] no page is registered under " + key);
+    return;
+  }
+  auto it = pageDict.find(key);
+  PagePtr page = it != pageDict.end() ? it->second : factory->second();
+  CoreShowPage(key, std::move(page), nullptr, std::move(pageData), false);
+}
+
+std::map<std::string, NewvsUIsManagers::PageFactory>& NewvsUIsManagers::Factories() {
+  static std::map<std::string, PageFactory> factories;
+  return factories;
+}
+
 void NewvsUIsManagers::ShowPage(const std::string& pageName, PagePtr pageInstance, PageCallback callback,
                                 std::any pageData) {
   CoreShowPage(pageName, std::move(pageInstance), std::move(callback), std::move(pageData), true);

@@ -46,6 +46,14 @@ class NewvsUIsManagers : public engine::Component {
     ShowPageOf<T>(std::move(callback), std::move(pageData), true);
   }
   void ShowPage(const std::string& pageName, PagePtr pageInstance, std::any pageData = {});
+  // Makes pages of class T showable by their key, for code that may not see the class (the game's core).
+  template <typename T>
+  static void RegisterPage() {
+    Factories()[KeyOf<T>()] = []() -> PagePtr { return std::make_shared<T>(); };
+  }
+  static bool IsRegistered(const std::string& key) { return Factories().count(key) != 0; }
+  // ShowPage of the class registered under `key`; an unregistered key is logged and shows nothing.
+  void ShowPageByKey(const std::string& key, std::any pageData = {});
   void ShowPage(const std::string& pageName, PagePtr pageInstance, PageCallback callback, std::any pageData = {});
 
   // Back: closes the top stack page and shows the one beneath.
@@ -53,8 +61,10 @@ class NewvsUIsManagers : public engine::Component {
   void ClosePage(NewParentUIPage* target);
   template <typename T>
   void ClosePage() {
-    ClosePageByKey(KeyOf<T>(), "havnt show yet!");
+    ClosePageByKey(KeyOf<T>());
   }
+  // ClosePage<T>() of the class whose key is `key`.
+  void ClosePageByKey(const std::string& key) { ClosePageByKey(key, "havnt show yet!"); }
   void ClosePage(const std::string& pageName) { ClosePageByKey(pageName, " havnt show yet!"); }
 
   template <typename T>
@@ -134,6 +144,9 @@ class NewvsUIsManagers : public engine::Component {
   void ShowWaitingPopUp();
   bool ScreenGone(const PendingShow& show) const;
   void ClosePageByKey(const std::string& pageName, const char* missingSuffix);
+  using PageFactory = PagePtr (*)();
+  // Page classes by key; filled once by the code that sees them, never released.
+  static std::map<std::string, PageFactory>& Factories();
   void HideOldNodes();
   // Takes the top page off the stack and re-shows the new top.
   void PopAndReshowTop();

@@ -7,7 +7,7 @@
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewGamesAutomations.h"
 #include "game/core/NewGamesPoolsManagers.h"
-#include "game/core/NewGamesScenes.h"
+#include "game/screens/NewGamesScenes.h"
 #include "tests/support/ProcessStateReset.h"
 
 engine::EngineOptions GameFixture::Options() {

@@ -2,7 +2,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "game/core/NewGamesDatas.h"
-#include "game/core/NewvsUIsGamesRuns.h"
+#include "game/screens/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvsUIsGamesResurrections.h"
 #include "online/host/VeltoSdkBootstrap.h"
 #include "tests/game/GameBoards.h"

@@ -4,7 +4,7 @@
 #include "game/core/NewCardController.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewvMergesScoreControllers.h"
-#include "game/core/NewvsUIsGamesRuns.h"
+#include "game/screens/NewvsUIsGamesRuns.h"
 #include "tests/game/GameBoards.h"
 #include "tests/game/GameFixture.h"
 

@@ -15,7 +15,7 @@
 #include "game/core/NewGamesEntitysManagers.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvMergesScoreControllers.h"
-#include "game/core/NewvsUIsGamesRuns.h"
+#include "game/screens/NewvsUIsGamesRuns.h"
 #include "tests/game/GameBoards.h"
 #include "tests/game/GameFixture.h"
 

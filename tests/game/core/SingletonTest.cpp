@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "game/core/Singletion.h"
+#include "game/ui/Singletion.h"
 #include "game/core/Singleton.h"
 #include "tests/engine/core/EngineFixture.h"
 

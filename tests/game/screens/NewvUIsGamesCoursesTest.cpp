@@ -8,7 +8,7 @@
 #include "game/core/NewCardController.h"
 #include "game/core/NewGamesAutomations.h"
 #include "game/core/NewvMergesItemControllers.h"
-#include "game/core/NewvsUIsGamesRuns.h"
+#include "game/screens/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvsUIsGamesTipss.h"
 #include "tests/game/screens/ScreensFixture.h"
 

@@ -26,6 +26,7 @@
 #include "game/core/NewGamesStatesManagers.h"
 #include "game/core/NewGamesStaticsDatasManagers.h"
 #include "game/core/NewGamesTemplateComponents.h"
+#include "game/screens/GameScreens.h"
 #include "game/ui/NewvTimesReckonsManager.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/VeltoSdkBridge.h"
@@ -61,6 +62,7 @@ class ScreensFixture : public engine::testing::EngineFixture {
     Frames(1);  // frame time is one fixed step from here on
     NewGamesPlayersPrefsManagers::Instance().Init();
     NewGamesTemplateComponents::Register();
+    GameScreens::Register();
     NewDsUIsManagers::Instance().LoadSprite();
     NewGamesStaticsDatasManagers::LoadData();
     NewGamesPoolsManagers::LoadAllTemplates();

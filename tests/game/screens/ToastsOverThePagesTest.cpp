@@ -6,7 +6,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/NewvsUIsGamesRuns.h"
+#include "game/screens/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvsUIsGameShops.h"
 #include "game/screens/NewvsUIsGamesGiftCodes.h"
 #include "game/ui/GameToast.h"

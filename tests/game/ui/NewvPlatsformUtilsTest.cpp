@@ -8,7 +8,7 @@
 #include "engine/platform/AppContext.h"
 #include "engine/platform/Browser.h"
 #include "game/ui/GameToast.h"
-#include "game/ui/NewvPlatsformUtils.h"
+#include "game/core/NewvPlatsformUtils.h"
 #include "online/host/StorePayments.h"
 #include "tests/game/ui/GameUiFixture.h"
 
