@@ -1,7 +1,9 @@
 #include "online/host/VeltoSdkBootstrap.h"
 
 #include <exception>
+#include <map>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -208,35 +210,55 @@ void VeltoSdkBootstrap::RetryBoot() {
 }
 
 void VeltoSdkBootstrap::OnSdkEvent(const std::string& eventName, const std::string& payloadJson) {
+  using Handler = void (*)(VeltoSdkBootstrap& host, const std::string& eventName, const Json& payload);
+  static constexpr Handler logOnly = [](VeltoSdkBootstrap&, const std::string& name, const Json&) {
+    VeltoSdkLog::Verbose("sdk event: " + name);
+  };
+  static const std::map<std::string_view, Handler> handlers{
+      {SdkEvents::OnInitResult,
+       [](VeltoSdkBootstrap& host, const std::string&, const Json& payload) {
+         if (!Save::GetBool(payload, "ok", false) && host.subscribing) {
+           host.lastInitErrorCode = Save::GetString(payload, "errorCode", "CONFIG_INVALID");
+         }
+       }},
+      {SdkEvents::BootstrapReady,
+       [](VeltoSdkBootstrap& host, const std::string&, const Json& payload) {
+         // A sign-in the library started before this boot attempt (a switch asked just before a sign-out) may
+         // end while the attempt or the logout rebuild runs; the attempt's own sign-in answers once it has
+         // handed over.
+         if (host.booting && !host.rebuilding) {
+           VeltoSdkLog::Warn("bootstrap ready ignored: it answers a sign-in from before this boot attempt");
+         } else {
+           host.HandleReady(payload);
+         }
+       }},
+      {SdkEvents::BootstrapBlocked,
+       [](VeltoSdkBootstrap& host, const std::string&, const Json& payload) { host.HandleBlocked(payload); }},
+      {SdkEvents::BootstrapExitRequested,
+       [](VeltoSdkBootstrap&, const std::string&, const Json& payload) {
+         VeltoSdkLog::Info("bootstrap exit requested: " + Save::GetString(payload, "reason", ""));
+       }},
+      {SdkEvents::BootstrapProgress,
+       [](VeltoSdkBootstrap&, const std::string&, const Json& payload) {
+         VeltoSdkLog::Verbose("bootstrap progress: stage=" + Save::GetString(payload, "stage", "?") +
+                              " progress=" + std::to_string(Save::GetLong(payload, "progress", -1)));
+       }},
+      {SdkEvents::CloudSyncStateChanged,
+       [](VeltoSdkBootstrap& host, const std::string&, const Json& payload) {
+         const std::string state = Save::GetString(payload, "state", "?");
+         VeltoSdkLog::Verbose("cloud sync state=" + state + " error=" + Save::GetString(payload, "errorCode", ""));
+         if (IsRestoreOutcome(state)) host.cloudRestoreDue = false;
+       }},
+      {SdkEvents::SdkLog, logOnly},
+      {SdkEvents::TermsAccepted, logOnly},
+      {SdkEvents::PaymentUiStateChanged, logOnly},
+      {SdkEvents::TermsRequired, logOnly},
+      {SdkEvents::LoginStateChanged, logOnly},
+  };
+  const auto handler = handlers.find(eventName);
+  if (handler == handlers.end()) return;
   // A root that is not an object makes every reader give its fallback.
-  const Json payload = Save::ParseObject(payloadJson).value_or(Json());
-  if (eventName == SdkEvents::OnInitResult) {
-    if (!Save::GetBool(payload, "ok", false) && subscribing) {
-      lastInitErrorCode = Save::GetString(payload, "errorCode", "CONFIG_INVALID");
-    }
-  } else if (eventName == SdkEvents::BootstrapReady) {
-    // A sign-in the library started before this boot attempt (a switch asked just before a sign-out) may end
-    // while the attempt or the logout rebuild runs; the attempt's own sign-in answers once it has handed over.
-    if (booting && !rebuilding) {
-      VeltoSdkLog::Warn("bootstrap ready ignored: it answers a sign-in from before this boot attempt");
-    } else {
-      HandleReady(payload);
-    }
-  } else if (eventName == SdkEvents::BootstrapBlocked) {
-    HandleBlocked(payload);
-  } else if (eventName == SdkEvents::BootstrapExitRequested) {
-    VeltoSdkLog::Info("bootstrap exit requested: " + Save::GetString(payload, "reason", ""));
-  } else if (eventName == SdkEvents::BootstrapProgress) {
-    VeltoSdkLog::Verbose("bootstrap progress: stage=" + Save::GetString(payload, "stage", "?") +
-                         " progress=" + std::to_string(Save::GetLong(payload, "progress", -1)));
-  } else if (eventName == SdkEvents::CloudSyncStateChanged) {
-    const std::string state = Save::GetString(payload, "state", "?");
-    VeltoSdkLog::Verbose("cloud sync state=" + state + " error=" + Save::GetString(payload, "errorCode", ""));
-    if (IsRestoreOutcome(state)) cloudRestoreDue = false;
-  } else if (eventName == SdkEvents::SdkLog || eventName == SdkEvents::TermsAccepted || eventName == SdkEvents::PaymentUiStateChanged ||
-             eventName == SdkEvents::TermsRequired || eventName == SdkEvents::LoginStateChanged) {
-    VeltoSdkLog::Verbose("sdk event: " + eventName);
-  }
+  handler->second(*this, eventName, Save::ParseObject(payloadJson).value_or(Json()));
 }
 
 // A block that a retry may clear must not leave the player on a screen with nothing to do. One that arrives

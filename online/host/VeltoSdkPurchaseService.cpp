@@ -1,5 +1,7 @@
 #include "online/host/VeltoSdkPurchaseService.h"
 
+#include <map>
+#include <string_view>
 
 #include "engine/platform/Guid.h"
 #include "online/binding/SdkEvents.h"
@@ -135,35 +137,53 @@ void VeltoSdkPurchaseService::HandleEvent(const std::string& eventName, const st
 }
 
 void VeltoSdkPurchaseService::Dispatch(const std::string& eventName, const std::string& payloadJson) {
-  const Json root = VeltoSdkSaveData::ParseObject(payloadJson).value_or(Json());
-  if (eventName == SdkEvents::PurchaseStarted) {
-    VeltoSdkLog::Info("purchase started event: product=" + VeltoSdkSaveData::GetString(root, "productId", "unknown"));
-  } else if (eventName == SdkEvents::PurchasePending) {
-    SetBusy(false);
-    VeltoSdkToast::Payment(VeltoSdkTexts::PaymentPending);
-    Report("pending", "failed", "PENDING", 0, 0);
-    VeltoSdkLog::Info("purchase pending: awaiting platform confirmation");
-  } else if (eventName == SdkEvents::PurchaseCanceled) {
-    SetBusy(false);
-    VeltoSdkToast::Payment(VeltoSdkTexts::PaymentCanceled);
-    const std::string id = ClientPurchaseId(root);
-    if (!id.empty()) VeltoSdkWallet::UpdatePurchaseIntent(id, "canceled", "");
-    VeltoSdkLog::Info("purchase canceled: clientPurchaseId=" + VeltoSdkLog::Hash8(id));
-  } else if (eventName == SdkEvents::PurchaseStartFailed) {
-    SetBusy(false);
-    const std::string id = ClientPurchaseId(root);
-    if (!id.empty()) VeltoSdkWallet::UpdatePurchaseIntent(id, "failed", "");
-    VeltoSdkToast::Payment(VeltoSdkTexts::PaymentCannotStart);
-    const std::string errorCode = VeltoSdkSaveData::GetString(root, "errorCode", "UNKNOWN");
-    Report("start_failed", "failed", errorCode, 0, 0);
-    VeltoSdkLog::Warn("purchase start failed: error=" + errorCode);
-  } else if (eventName == SdkEvents::PurchaseVerified) {
-    HandleVerified({payloadJson, eventAccount.empty() ? VeltoSdkBridge::GetUserId() : eventAccount});
-  } else if (eventName == SdkEvents::PurchaseFinished) {
-    SetBusy(false);
-    VeltoSdkLog::Info("purchase finished: tx=" + VeltoSdkLog::Hash8(VeltoSdkSaveData::GetString(root, "transactionKey", "")) +
-                      " finalization=" + VeltoSdkSaveData::GetString(root, "finalizationState", ""));
-  }
+  using Handler = void (*)(const Json& root, const std::string& payloadJson);
+  static const std::map<std::string_view, Handler> handlers{
+      {SdkEvents::PurchaseStarted,
+       [](const Json& root, const std::string&) {
+         VeltoSdkLog::Info("purchase started event: product=" +
+                           VeltoSdkSaveData::GetString(root, "productId", "unknown"));
+       }},
+      {SdkEvents::PurchasePending,
+       [](const Json&, const std::string&) {
+         SetBusy(false);
+         VeltoSdkToast::Payment(VeltoSdkTexts::PaymentPending);
+         Report("pending", "failed", "PENDING", 0, 0);
+         VeltoSdkLog::Info("purchase pending: awaiting platform confirmation");
+       }},
+      {SdkEvents::PurchaseCanceled,
+       [](const Json& root, const std::string&) {
+         SetBusy(false);
+         VeltoSdkToast::Payment(VeltoSdkTexts::PaymentCanceled);
+         const std::string id = ClientPurchaseId(root);
+         if (!id.empty()) VeltoSdkWallet::UpdatePurchaseIntent(id, "canceled", "");
+         VeltoSdkLog::Info("purchase canceled: clientPurchaseId=" + VeltoSdkLog::Hash8(id));
+       }},
+      {SdkEvents::PurchaseStartFailed,
+       [](const Json& root, const std::string&) {
+         SetBusy(false);
+         const std::string id = ClientPurchaseId(root);
+         if (!id.empty()) VeltoSdkWallet::UpdatePurchaseIntent(id, "failed", "");
+         VeltoSdkToast::Payment(VeltoSdkTexts::PaymentCannotStart);
+         const std::string errorCode = VeltoSdkSaveData::GetString(root, "errorCode", "UNKNOWN");
+         Report("start_failed", "failed", errorCode, 0, 0);
+         VeltoSdkLog::Warn("purchase start failed: error=" + errorCode);
+       }},
+      {SdkEvents::PurchaseVerified,
+       [](const Json&, const std::string& payload) {
+         HandleVerified({payload, eventAccount.empty() ? VeltoSdkBridge::GetUserId() : eventAccount});
+       }},
+      {SdkEvents::PurchaseFinished,
+       [](const Json& root, const std::string&) {
+         SetBusy(false);
+         VeltoSdkLog::Info(
+             "purchase finished: tx=" + VeltoSdkLog::Hash8(VeltoSdkSaveData::GetString(root, "transactionKey", "")) +
+             " finalization=" + VeltoSdkSaveData::GetString(root, "finalizationState", ""));
+       }},
+  };
+  const auto handler = handlers.find(eventName);
+  if (handler == handlers.end()) return;
+  handler->second(VeltoSdkSaveData::ParseObject(payloadJson).value_or(Json()), payloadJson);
 }
 
 void VeltoSdkPurchaseService::RejectOrder(const std::string& transactionKey) {
