@@ -27,6 +27,7 @@ NewGamesPoolsManagers::Pool NewGamesPoolsManagers::GeneratePool(TemplatePtr _go,
   return std::make_unique<NewParentObjectPool>(std::move(_go), _initSize, _reallocSize, _maxSize);
 }
 
+// Each pool gives its objects back before the whole state is reset by value.
 void NewGamesPoolsManagers::ClearAll() {
   for (Pool* pool : Pools()) {
     if (*pool) (*pool)->ClearPool();
@@ -36,28 +37,14 @@ void NewGamesPoolsManagers::ClearAll() {
   for (auto& [id, pool] : EffectPoolDic) {
     if (pool) pool->ClearPool();
   }
-  EffectPoolDic.clear();
-  for (TemplatePtr* pre : Templates()) pre->reset();
+  state = State{};
 }
 
-bool NewGamesPoolsManagers::IsEmpty() {
-  for (Pool* pool : Pools()) {
-    if (*pool) return false;
-  }
-  for (TemplatePtr* pre : Templates()) {
-    if (*pre) return false;
-  }
-  return EffectPoolDic.empty() && effectPreList.empty();
-}
+bool NewGamesPoolsManagers::IsEmpty() { return state == State{}; }
 
 std::array<NewGamesPoolsManagers::Pool*, 9> NewGamesPoolsManagers::Pools() {
   return {&MergeItemPool, &CardPool,    &ScorePool,   &MergeEffectPool, &MergeStarPool,
           &HammerPool,    &RainbowPool, &DiamondPool, &EliminatePool};
-}
-
-std::array<NewGamesPoolsManagers::TemplatePtr*, 9> NewGamesPoolsManagers::Templates() {
-  return {&mergeItemPre, &cardPre, &scorePre, &mergeEffectPre, &mergeStarPre, &hammerPre, &rainbowPre, &diamondPre,
-          &eliminatePre};
 }
 
 engine::GameObject* NewGamesPoolsManagers::Take(const Pool& pool, engine::GameObject* parent) {

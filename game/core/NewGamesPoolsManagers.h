@@ -45,33 +45,45 @@ class NewGamesPoolsManagers {
   static void RecoverDiamond(engine::GameObject* obj) { Give(DiamondPool, obj); }
   static void RecoverEliminate(engine::GameObject* obj) { Give(EliminatePool, obj); }
 
-  static inline Pool MergeItemPool;
-  static inline Pool CardPool;
-  static inline Pool ScorePool;
-  static inline Pool MergeEffectPool;
-  static inline Pool MergeStarPool;
-  static inline Pool HammerPool;
-  static inline Pool RainbowPool;
-  static inline Pool DiamondPool;
-  static inline Pool EliminatePool;
+  // Every pool and template in one value, so that ClearAll cannot forget one.
+  struct State {
+    Pool MergeItemPool, CardPool, ScorePool, MergeEffectPool, MergeStarPool, HammerPool, RainbowPool, DiamondPool,
+        EliminatePool;
+    TemplatePtr mergeItemPre, cardPre, scorePre, mergeEffectPre, mergeStarPre, hammerPre, rainbowPre, diamondPre,
+        eliminatePre;
+    // Effect pools by effect id; nothing in the game fills them, ClearAll empties them.
+    std::map<int, Pool> EffectPoolDic;
+    std::vector<TemplatePtr> effectPreList;
 
-  static inline TemplatePtr mergeItemPre;
-  static inline TemplatePtr cardPre;
-  static inline TemplatePtr scorePre;
-  static inline TemplatePtr mergeEffectPre;
-  static inline TemplatePtr mergeStarPre;
-  static inline TemplatePtr hammerPre;
-  static inline TemplatePtr rainbowPre;
-  static inline TemplatePtr diamondPre;
-  static inline TemplatePtr eliminatePre;
+    bool operator==(const State&) const = default;
+  };
+  static inline State state;
 
-  // Effect pools by effect id; nothing in the game fills them, ClearAll empties them.
-  static inline std::map<int, Pool> EffectPoolDic;
-  static inline std::vector<TemplatePtr> effectPreList;
+  static inline Pool& MergeItemPool = state.MergeItemPool;
+  static inline Pool& CardPool = state.CardPool;
+  static inline Pool& ScorePool = state.ScorePool;
+  static inline Pool& MergeEffectPool = state.MergeEffectPool;
+  static inline Pool& MergeStarPool = state.MergeStarPool;
+  static inline Pool& HammerPool = state.HammerPool;
+  static inline Pool& RainbowPool = state.RainbowPool;
+  static inline Pool& DiamondPool = state.DiamondPool;
+  static inline Pool& EliminatePool = state.EliminatePool;
+
+  static inline TemplatePtr& mergeItemPre = state.mergeItemPre;
+  static inline TemplatePtr& cardPre = state.cardPre;
+  static inline TemplatePtr& scorePre = state.scorePre;
+  static inline TemplatePtr& mergeEffectPre = state.mergeEffectPre;
+  static inline TemplatePtr& mergeStarPre = state.mergeStarPre;
+  static inline TemplatePtr& hammerPre = state.hammerPre;
+  static inline TemplatePtr& rainbowPre = state.rainbowPre;
+  static inline TemplatePtr& diamondPre = state.diamondPre;
+  static inline TemplatePtr& eliminatePre = state.eliminatePre;
+
+  static inline std::map<int, Pool>& EffectPoolDic = state.EffectPoolDic;
+  static inline std::vector<TemplatePtr>& effectPreList = state.effectPreList;
 
  private:
   static std::array<Pool*, 9> Pools();
-  static std::array<TemplatePtr*, 9> Templates();
   // Loads "Prefabs/<name>" into `pre` and makes its pool; a missing template leaves no pool (logged).
   static void Load(const char* name, TemplatePtr& pre, Pool& pool, int initial, int growth, int maximum);
   static engine::GameObject* Take(const Pool& pool, engine::GameObject* parent);
