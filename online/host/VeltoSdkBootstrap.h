@@ -79,7 +79,8 @@ class VeltoSdkBootstrap : public engine::Component {
   void HandleBlocked(const nlohmann::ordered_json& payload);
   // Pages, pools, singletons, timers, the state machine, the data store and the host caches of the old account.
   static void ReleaseGameForRebuild();
-  // The game's part of the above: what a live account switch drops, keeping the catalog and the icons.
+  // The game's part of the above (GameSingletons::ReleaseForRebuild and the save cache): what a live account
+  // switch drops, keeping the catalog and the icons.
   static void ReleaseGame();
   // Every root of the active scene deactivated, tweens killed uncompleted, timers cleared.
   static void SuspendGame();
