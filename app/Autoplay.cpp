@@ -59,21 +59,20 @@ std::string Revive() {
 
 }  // namespace
 
+void Autoplay::Install() { engine::Engine::AddSystem(engine::FramePhase::PointerEvents, &Autoplay::Tick); }
+
 void Autoplay::Start() {
-  if (systemId) return;
+  if (running) return;
   cooldown = ThinkFrames;
-  systemId = engine::Engine::AddSystem(engine::FramePhase::PointerEvents, &Autoplay::Tick).id;
+  running = true;
 }
 
-void Autoplay::Stop() {
-  if (!systemId) return;
-  engine::Engine::RemoveSystem({engine::FramePhase::PointerEvents, systemId});
-  systemId = 0;
-}
+void Autoplay::Stop() { running = false; }
 
-bool Autoplay::Running() { return systemId != 0; }
+bool Autoplay::Running() { return running; }
 
 void Autoplay::Tick() {
+  if (!running) return;
   if (cooldown > 0) {
     --cooldown;
     return;

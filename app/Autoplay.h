@@ -12,7 +12,9 @@ class Autoplay {
  public:
   static constexpr int ThinkFrames = 12;  // frames between two actions, so a watcher can follow the game
 
-  // Plays every frame from now on (the pointer phase); a second Start does nothing.
+  // Joins the pointer phase of this engine run, behind the UI's pointer events; it acts only while started.
+  static void Install();
+  // Plays every frame from now on; a second Start does nothing.
   static void Start();
   static void Stop();
   static bool Running();
@@ -32,7 +34,7 @@ class Autoplay {
   static std::string DropFrontCard();
   static void Tick();
 
-  static inline std::uint64_t systemId = 0;  // 0 while not running
+  static inline bool running = false;
   static inline int cooldown = 0;           // frames left before the next action
   static inline std::int64_t moves = 0;
 };

@@ -7,6 +7,7 @@
 
 void ProductFeatures::Start(const CommandLine& line) {
   BackKey::Install();
+  Autoplay::Install();
   if (line.showFps) FpsOverlay::Show();
   if (line.autoplay) Autoplay::Start();
 }
