@@ -13,6 +13,7 @@
 #include "app/CoreCommands.h"
 #include "app/DeviceMode.h"
 #include "app/GameConsoleCommands.h"
+#include "app/GamepadCommands.h"
 #include "app/LineReader.h"
 #include "app/ProductCommands.h"
 #include "app/ProductFeatures.h"
@@ -49,6 +50,7 @@ void RunConsole(LineReader& input, bool headless) {
   GameConsoleCommands::Register(console);
   velto_local::SdkConsoleCommands::RegisterInto(console);
   ProductCommands::Register(console);
+  GamepadCommands::Register(console);
   engine::UiConsoleCommands::Register([&console](std::string name, engine::UiConsoleCommands::Command command) {
     console.Register(std::move(name), [command](const AutomationConsole::Args& args) {
       return AutomationConsole::Outcome{command(args.rest), {}};
@@ -68,6 +70,7 @@ void RunConsole(LineReader& input, bool headless) {
     console.Poll();
   }
   console.Abandon("the app quit before the command finished");
+  GamepadCommands::Detach();
 }
 
 std::unique_ptr<LineReader> OpenCommands(const CommandLine& line) {
