@@ -52,7 +52,19 @@ GameObject* FocusNavigator::Step(int delta, const Filter& filter, bool wrapToNon
 
 bool FocusNavigator::Activate() {
   GameObject* object = Focused();
-  return object && Press(*object);
+  Vec2 was;
+  if (!object || !ScreenCentre(*object, was) || !Press(*object)) return false;
+  // A switch shows its other button in the same place: the focus stays where the player pressed.
+  if (!Focused()) {
+    for (GameObject* control : Reachable(nullptr)) {
+      Vec2 at;
+      if (ScreenCentre(*control, at) && Vec2::Distance(at, was) < RowTolerance) {
+        Focus(control);
+        break;
+      }
+    }
+  }
+  return true;
 }
 
 GameObject* FocusNavigator::Focused() {

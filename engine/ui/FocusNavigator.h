@@ -35,7 +35,8 @@ class FocusNavigator {
   // a step forward takes the first, a step back the last. Walking past either end leaves no focus when
   // `wrapToNone` (the caller has a stop of its own there), else wraps. Returns the control focused, or null.
   GameObject* Step(int delta, const Filter& filter, bool wrapToNone = false);
-  // Presses the focused control as a tap; false when there is none (or it is no longer reachable).
+  // Presses the focused control as a tap; false when there is none (or it is no longer reachable). When the
+  // press hides the control and shows another in its place (a switch), the focus moves to that one.
   bool Activate();
   // The focused control, while it is still reachable; null otherwise.
   GameObject* Focused();
