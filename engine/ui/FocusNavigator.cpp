@@ -89,6 +89,7 @@ std::vector<GameObject*> FocusNavigator::Reachable(const Filter& filter) {
     Vec2 centre;
   };
   std::vector<Found> found;
+  Canvas::RefreshRoots();  // a canvas made or moved since the last frame is placed only then
   for (Selectable* control : GameObject::FindObjectsOfType<Selectable>()) {
     GameObject& object = control->gameObject();
     if (!control->IsActiveAndEnabled() || !control->IsInteractable() || !dynamic_cast<IPointerClickHandler*>(control)) {
@@ -111,6 +112,7 @@ std::vector<GameObject*> FocusNavigator::Reachable(const Filter& filter) {
 }
 
 bool FocusNavigator::IsReachable(GameObject& object) {
+  Canvas::RefreshRoots();
   Vec2 centre;
   if (!object.ActiveInHierarchy() || !ScreenCentre(object, centre)) return false;
   const std::vector<RaycastResult> hits = EventSystem::RaycastAll(centre);
