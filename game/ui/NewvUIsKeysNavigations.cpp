@@ -51,8 +51,8 @@ NewvUIsKeysNavigations& NewvUIsKeysNavigations::Install(Hooks hooks) {
     object->DontDestroyOnLoad();
     navigation = object->AddComponent<NewvUIsKeysNavigations>();
     using Style = engine::ScreenMarker::Style;
-    navigation->focus.SetRing(engine::ScreenMarker::Create("FocusRing", Style::Frame, FocusColor, FocusOrder));
-    navigation->cursor.SetMarker(engine::ScreenMarker::Create("BoardCursor", Style::Frame, CursorColor, FocusOrder));
+    navigation->focus.SetRing(engine::ScreenMarker::Create("FocusRing", Style::Frame, FocusColor, RingOrder));
+    navigation->cursor.SetMarker(engine::ScreenMarker::Create("BoardCursor", Style::Frame, CursorColor, CursorOrder));
     const engine::Handle<NewvUIsKeysNavigations> weak(navigation);
     navigation->sdlToken = engine::Engine::SdlEvent.Subscribe([weak](const SDL_Event& e) {
       if (NewvUIsKeysNavigations* alive = weak.Get()) alive->OnSdlEvent(e);

@@ -27,7 +27,8 @@ class NewvUIsKeysNavigations : public engine::Component {
   };
 
   static constexpr const char* ObjectName = "KeysNavigation";
-  static constexpr int FocusOrder = 10;  // sorting order of the focus ring and the cursor, above everything
+  static constexpr int RingOrder = 32100;  // the focus ring: above every page and panel, whose buttons it marks
+  static constexpr int CursorOrder = 10;   // the board cursor: above the tutorial's lifted cells and fingers
 
   // Installs the navigation for this engine run (after Engine::Init and GamepadInput::Install).
   static NewvUIsKeysNavigations& Install(Hooks hooks);
