@@ -9,9 +9,11 @@
 #include "game/ui/NewvUIsKeysNavigations.h"
 
 void ProductFeatures::Start(const CommandLine& line) {
-  BackKey::Install();
+  // The navigation hears a key before the back key does: it must see the payment panel as it was when Return
+  // came, not after the back key has answered it.
   engine::GamepadInput::Install();
   NewvUIsKeysNavigations::Install({&BackKey::Press, &BackKey::TakesReturn});
+  BackKey::Install();
   NewvMergesBoardsHints::Install();
   if (line.showFps) FpsOverlay::Show();
   if (line.autoplay) Autoplay::Start();

@@ -80,9 +80,10 @@ std::optional<NewvMergesBoardsCursors::Place> NewvUIsKeysNavigations::Cursor() {
   return FacesBoard(NewvUIsTopsPages::Name()) ? cursor.Shown() : std::nullopt;
 }
 
-std::string NewvUIsKeysNavigations::Scope() {
-  NewParentUIPage* page = NewvUIsTopsPages::Page();
-  return page ? NewvUIsTopsPages::Name() + "#" + std::to_string(page->Showing()) : "";
+std::string NewvUIsKeysNavigations::Scope(const std::string& top) {
+  NewvsUIsManagers* manager = NewvsUIsManagers::Existing();
+  NewParentUIPage* page = manager && !top.empty() ? manager->GetPage(top) : nullptr;
+  return page ? top + "#" + std::to_string(page->Showing()) : "";
 }
 
 bool NewvUIsKeysNavigations::FacesBoard(const std::string& top) {
@@ -98,9 +99,10 @@ bool NewvUIsKeysNavigations::Typing() {
 }
 
 void NewvUIsKeysNavigations::LateUpdate() {
-  focus.SetScope(Scope());
+  const std::string top = NewvUIsTopsPages::Name();
+  focus.SetScope(Scope(top));
   focus.Refresh();
-  cursor.Refresh(FacesBoard(NewvUIsTopsPages::Name()));
+  cursor.Refresh(FacesBoard(top));
 }
 
 void NewvUIsKeysNavigations::OnSdlEvent(const SDL_Event& event) {
@@ -156,7 +158,7 @@ void NewvUIsKeysNavigations::OnPad(Button button) {
 
 void NewvUIsKeysNavigations::Perform(Action action) {
   const std::string top = NewvUIsTopsPages::Name();
-  focus.SetScope(Scope());
+  focus.SetScope(Scope(top));
   if (action == Action::Back || action == Action::Pause) {
     const bool pauses = top == M::KeyOf<NewvsUIsGamesRuns>() || top == M::KeyOf<NewvUIsGamesPauses>();
     if (hooks.back && (action == Action::Back || pauses)) hooks.back();

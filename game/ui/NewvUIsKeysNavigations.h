@@ -54,7 +54,7 @@ class NewvUIsKeysNavigations : public engine::Component {
   // The game page's button at `path`, pressed as a tap when reachable.
   static void PressGameButton(const char* path);
   // What the player faces: the focus's scope, and whether that is the board.
-  static std::string Scope();
+  static std::string Scope(const std::string& top);
   static bool FacesBoard(const std::string& top);
   static bool Typing();
 

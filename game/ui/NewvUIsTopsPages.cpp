@@ -20,9 +20,3 @@ std::string NewvUIsTopsPages::Name() {
   }
   return "";
 }
-
-NewParentUIPage* NewvUIsTopsPages::Page() {
-  NewvsUIsManagers* manager = NewvsUIsManagers::Existing();
-  const std::string name = Name();
-  return manager && !name.empty() ? manager->GetPage(name) : nullptr;
-}

@@ -5,6 +5,7 @@
 // drop, tap or bot command is sent once the start page shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/app/AppSessionFixture.h"
@@ -122,6 +123,13 @@ class KeysAndGamepadRoundTest : public AppSessionFixture {
     return drops;
   }
 
+  bool PaymentPanelShows() {
+    const Json objects = Send("tree")["objects"];
+    return std::any_of(objects.begin(), objects.end(), [](const Json& o) {
+      return o["path"] == "VeltoSdkPaymentPanel/Panel/Card/Body" && o["active"] == true;
+    });
+  }
+
   void ExpectOnResults() {
     const Json state = State();
     EXPECT_EQ(state["state"], "Over");
@@ -181,6 +189,26 @@ TEST_F(KeysAndGamepadRoundTest, AWholeRoundWithAGameControllerPluggedInWhileTheG
   EXPECT_GT(PlayToResults(Pad), 0);
   ExpectOnResults();
   Send("pad detach");
+  Close();
+}
+
+TEST_F(KeysAndGamepadRoundTest, ReturnOnThePaymentPanelPaysOnceAndPressesNothingBeneathIt) {
+  Launch();
+  Send("sdk payment-panel on");
+  FocusOn(Keys, "Anchors_Down/Button_Shop");
+  Send("key Return");
+  ASSERT_TRUE(WaitForTop("NewvsUIsGameShops", 120));
+  Send("frames 30");
+  FocusOn(Keys, "ShopRow_00/Button_Buy");
+  Send("key Return");
+  WaitFor([&](const Json&) { return PaymentPanelShows(); });
+  Send("key Return");  // the panel's Pay; the focused Buy beneath it must not take the same key
+  WaitFor([](const Json& s) { return s["tokens"] == 500; });
+  Send("sleep 700");
+  EXPECT_FALSE(PaymentPanelShows());
+  EXPECT_EQ(Send("sdk state")["openOrders"], 0);
+  EXPECT_EQ(State()["tokens"], 500);
+  EXPECT_EQ(SaveDocument()["PlayerToken"], 500);
   Close();
 }
 
