@@ -93,7 +93,7 @@ bool GamepadInput::Install() {
   installed = true;
   sdlToken = Engine::SdlEvent.Subscribe([](const SDL_Event& event) { Handle(event); });
   // Before the engine ends SDL: the controllers go back and the subsystem with them.
-  static const bool stopping = (Engine::Stopping.Subscribe([] { Uninstall(); }), true);
+  static const auto stopping = Engine::Stopping.Subscribe([] { Uninstall(); });
   (void)stopping;
   return true;
 }
