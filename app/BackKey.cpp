@@ -35,11 +35,17 @@ constexpr BackButton BackButtons[] = {
     {"NewvUIsGamesMasks", "Static_Image_Mask"},  // cancels the armed tool
 };
 
-// The payment panel's answer when it shows a request: back cancels the payment, Return pays.
-bool AnswerPayment(bool paid) {
+// The payment panel while it shows a request; null otherwise.
+velto_local::PurchasePanelView* ShowingPayment() {
   engine::GameObject* panel = engine::GameObject::FindInScenes(velto_local::PurchasePanel::ObjectName);
   auto* view = panel ? panel->GetComponent<velto_local::PurchasePanelView>() : nullptr;
-  if (!view || !view->IsShowing()) return false;
+  return view && view->IsShowing() ? view : nullptr;
+}
+
+// The payment panel's answer when it shows a request: back cancels the payment, Return pays.
+bool AnswerPayment(bool paid) {
+  velto_local::PurchasePanelView* view = ShowingPayment();
+  if (!view) return false;
   view->Answer(paid);
   return true;
 }
@@ -74,11 +80,7 @@ void BackKey::Install() {
   });
 }
 
-bool BackKey::TakesReturn() {
-  engine::GameObject* panel = engine::GameObject::FindInScenes(velto_local::PurchasePanel::ObjectName);
-  auto* view = panel ? panel->GetComponent<velto_local::PurchasePanelView>() : nullptr;
-  return view && view->IsShowing();
-}
+bool BackKey::TakesReturn() { return ShowingPayment() != nullptr; }
 
 std::string BackKey::Press() {
   if (AnswerPayment(false)) return "cancel payment";

@@ -75,8 +75,9 @@ NewvMergesBoardsHints* NewvMergesBoardsHints::Existing() {
 }
 
 bool NewvMergesBoardsHints::Enabled() {
-  const Prefs& prefs = Prefs::Instance();
-  return !prefs.IsDataReady() || prefs.GetData(HintOpen).is_null() || prefs.GetIntData(HintOpen) == 1;
+  // Read without making the store: it may be between a logout's release and the rebuilt game's boot.
+  const Prefs* prefs = Prefs::Existing();
+  return !prefs || !prefs->IsDataReady() || prefs->GetData(HintOpen).is_null() || prefs->GetIntData(HintOpen) == 1;
 }
 
 void NewvMergesBoardsHints::SetEnabled(bool on) {
@@ -101,8 +102,8 @@ void NewvMergesBoardsHints::OnSdlEvent(const SDL_Event& event) {
 }
 
 bool NewvMergesBoardsHints::MayHint() {
+  if (!NewvMergesBoardsCursors::RoundPage() || !Enabled()) return false;
   const NewGamesManagers& game = NewGamesManagers::Instance();
-  if (!Enabled() || !NewvMergesBoardsCursors::RoundPage()) return false;
   if (game.isCourse || game.isHammer || game.isRainbow || game.isFinish || game.isPause || !game.isDrag) return false;
   return NewvUIsTopsPages::Name() == NewvsUIsManagers::KeyOf<NewvsUIsGamesRuns>();
 }
