@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OverlayCanvas.h"
 #include "engine/ui/RectTransform.h"
@@ -67,6 +68,11 @@ void ScreenMarker::Build(Style chosen, Color chosenColor) {
   }
 }
 
+void ScreenMarker::SetFillSprite(std::shared_ptr<Sprite> sprite, float grow) {
+  if (Image* image = fill.Get()) image->SetSprite(std::move(sprite));
+  fillGrow = grow;
+}
+
 void ScreenMarker::SetTarget(GameObject* object) {
   if (object != target.Get()) pulseTime = 0;
   target = object;
@@ -98,11 +104,11 @@ bool ScreenMarker::Place() {
   const Vec2 high = from->WorldToScreen(corners[2]);
   const float scale = to->ScaleFactor();
   if (!(scale > 0)) return false;
-  const float margin = style == Style::Frame ? FrameMargin * scale : 0;
+  const Vec2 margin = style == Style::Frame ? Vec2{FrameMargin * scale, FrameMargin * scale}
+                                             : Vec2{(high.x - low.x) * fillGrow, (high.y - low.y) * fillGrow};
   RectTransform* drawnRect = drawn->rectTransform();
-  const Vec3 corner = to->ScreenToWorld({low.x - margin, low.y - margin});
-  drawnRect->SetPosition(corner);
-  drawnRect->SetSizeDelta({(high.x - low.x + 2 * margin) / scale, (high.y - low.y + 2 * margin) / scale});
+  drawnRect->SetPosition(to->ScreenToWorld({low.x - margin.x, low.y - margin.y}));
+  drawnRect->SetSizeDelta({(high.x - low.x + 2 * margin.x) / scale, (high.y - low.y + 2 * margin.y) / scale});
   return true;
 }
 

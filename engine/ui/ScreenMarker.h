@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -9,6 +10,7 @@ namespace engine {
 
 class GameObject;
 class Image;
+class Sprite;
 
 // Marks another object's rectangle on a screen overlay of its own: a frame (the keyboard focus, the board
 // cursor) or a soft fill whose opacity pulses (a hint). The marker follows its target every frame, so it
@@ -25,6 +27,9 @@ class ScreenMarker : public Component {
   // A new marker on an overlay at `sortingOrder`, with nothing to mark yet.
   static ScreenMarker* Create(const std::string& name, Style style, Color color, int sortingOrder);
 
+  // Style::Fill: draws `sprite` (a soft glow, say) instead of a plain rectangle, grown by `grow` of the
+  // target's size on every side.
+  void SetFillSprite(std::shared_ptr<Sprite> sprite, float grow);
   void SetTarget(GameObject* target);
   GameObject* Target() const { return target.Get(); }
   // Marked now: a live, active target on screen.
@@ -45,6 +50,7 @@ class ScreenMarker : public Component {
   Handle<GameObject> body;  // the marker's drawn rectangle, sized to the target each frame
   Handle<Image> fill;       // Style::Fill only
   float pulseTime = 0;      // seconds since the target was set
+  float fillGrow = 0;       // of the target's size, on every side
 };
 
 }  // namespace engine

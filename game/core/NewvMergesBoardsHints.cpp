@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/GamepadInput.h"
+#include "engine/render/Sprites.h"
 #include "engine/ui/ScreenMarker.h"
 #include "game/core/NewCardController.h"
 #include "game/core/NewGamesAutomations.h"
@@ -23,7 +24,9 @@ using Prefs = NewGamesPlayersPrefsManagers;
 
 namespace {
 
-constexpr engine::Color PulseColor{1, 0.97f, 0.72f, 0.55f};
+constexpr engine::Color PulseColor{1, 0.96f, 0.7f, 0.95f};
+constexpr const char* PulseSprite = "Sprites/Effects/Effect_Glow";
+constexpr float PulseGrow = 0.2f;  // of the cell's size: the glow spills around the tile
 
 // The board's numbers and the front card's value as they are now.
 void Snapshot(NewvMergesBoardsRules::Columns& board, int& card) {
@@ -62,7 +65,10 @@ NewvMergesBoardsHints& NewvMergesBoardsHints::Install() {
   engine::GameObject* object = engine::GameObject::Create(ObjectName);
   object->DontDestroyOnLoad();
   auto* hints = object->AddComponent<NewvMergesBoardsHints>();
-  hints->marker = engine::ScreenMarker::Create("BoardHintPulse", engine::ScreenMarker::Style::Fill, PulseColor, SortingOrder);
+  engine::ScreenMarker* pulse =
+      engine::ScreenMarker::Create("BoardHintPulse", engine::ScreenMarker::Style::Fill, PulseColor, SortingOrder);
+  pulse->SetFillSprite(engine::Sprites::Load(PulseSprite), PulseGrow);
+  hints->marker = pulse;
   hints->sdlToken = engine::Engine::SdlEvent.Subscribe([weak = engine::Handle<NewvMergesBoardsHints>(hints)](const SDL_Event& e) {
     if (NewvMergesBoardsHints* alive = weak.Get()) alive->OnSdlEvent(e);
   });
