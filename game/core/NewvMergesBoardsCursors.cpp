@@ -46,8 +46,11 @@ void NewvMergesBoardsCursors::Move(int columns, int lines) {
 
 bool NewvMergesBoardsCursors::Act() {
   if (!Follow()) return false;
-  shown = true;
-  Refresh(true);
+  if (!shown) {  // a cursor the player has not seen yet acts nowhere: the first press shows it
+    shown = true;
+    Refresh(true);
+    return true;
+  }
   const NewGamesManagers& game = NewGamesManagers::Instance();
   if (game.isHammer || game.isRainbow) {
     NewGamesAutomations::Tap(place.column, place.line);

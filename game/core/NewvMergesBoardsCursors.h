@@ -26,8 +26,8 @@ class NewvMergesBoardsCursors {
   void SetMarker(engine::ScreenMarker* marker);
   // Moves the cursor by whole cells (lines count up from the bottom), kept on the board, and shows it.
   void Move(int columns, int lines);
-  // Drops the front card on the cursor's cell, or uses the armed tool there; shows the cursor. False when
-  // there is no round to act on.
+  // Drops the front card on the cursor's cell, or uses the armed tool there; while the cursor is hidden it
+  // only shows it. False when there is no round to act on.
   bool Act();
   void Hide();
   // Where the cursor is while it shows in the current round; nullopt otherwise.

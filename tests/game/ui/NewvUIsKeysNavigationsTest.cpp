@@ -66,8 +66,24 @@ class NewvUIsKeysNavigationsTest : public GameFixture {
 TEST_F(NewvUIsKeysNavigationsTest, TheCursorShowsOnTheFirstPressMovesByCellsAndStaysOnTheBoard) {
   PlayOn(GameBoards::Quiet(), {1, 1});
   EXPECT_EQ(Navigation().Cursor(), std::nullopt);
+  Key(SDLK_SPACE);  // unseen, it drops nothing: the press shows it
+  EXPECT_EQ(Navigation().Cursor(), (Place{2, 2}));
+  EXPECT_EQ(Hand().size(), 2u);
   Key(SDLK_LEFT);
-  EXPECT_EQ(Navigation().Cursor(), (Place{2, 2}));  // shown where it is
+  EXPECT_EQ(Navigation().Cursor(), (Place{1, 2}));
+  // A mouse press hides it; the next key shows it where it was.
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.x = press.button.y = 2;
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+  press.type = SDL_MOUSEBUTTONUP;
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+  Frames(1);
+  EXPECT_EQ(Navigation().Cursor(), std::nullopt);
+  Key(SDLK_RIGHT);
+  EXPECT_EQ(Navigation().Cursor(), (Place{1, 2}));
+  Key(SDLK_RIGHT);
   for (const SDL_Keycode key : {SDLK_LEFT, SDLK_a, SDLK_a}) Key(key);
   EXPECT_EQ(Navigation().Cursor(), (Place{0, 2}));  // the edge holds it
   for (const SDL_Keycode key : {SDLK_UP, SDLK_w, SDLK_w, SDLK_RIGHT, SDLK_d, SDLK_s}) Key(key);
