@@ -100,27 +100,32 @@ class KeysAndGamepadRoundTest : public AppSessionFixture {
     EXPECT_EQ(SaveDocument()["GameCourse"], 1);
   }
 
-  // Drops cards on the cells in turn until the round is lost; declines the revives once their close button
-  // shows and waits for the results. Returns the drops made.
-  int PlayToResults(const Presses& in) {
+  struct Round {
     int drops = 0;
+    int revivesDeclined = 0;
+  };
+  // Drops cards on the cells in turn until the round is lost; declines the revives once their close button
+  // shows and waits for the results.
+  Round PlayToResults(const Presses& in) {
+    Round round;
     int cell = 0;
     for (int step = 0; step < 2000; ++step) {
       const Json state = State();
       const std::string top = Top();
-      if (AppSessionFixture::HasPage(state, Results) && top == Results) return drops;
+      if (AppSessionFixture::HasPage(state, Results) && top == Results) return round;
       if (top == Revive) {
         Send("frames 150");  // the decline shows after two seconds
         Send(in.back);
+        ++round.revivesDeclined;
       } else if (top == GamePage && state["isDrag"] == true && !state["hand"].empty()) {
-        if (DropAt(in, cell % 5, (cell / 5) % 5)) ++drops;
+        if (DropAt(in, cell % 5, (cell / 5) % 5)) ++round.drops;
         cell += 7;  // a walk over every cell that rarely lines equal numbers up
       } else {
         Send("frames 10");
       }
     }
     ADD_FAILURE() << "the round did not end";
-    return drops;
+    return round;
   }
 
   bool PaymentPanelShows() {
@@ -155,11 +160,16 @@ TEST_F(KeysAndGamepadRoundTest, AWholeRoundWithKeysOnly) {
   EXPECT_TRUE(WaitForTop(GamePage, 120));
   EXPECT_EQ(State()["tokens"], tokens);
 
-  EXPECT_GT(PlayToResults(Keys), 0);
+  EXPECT_GT(PlayToResults(Keys).drops, 0);
   ExpectOnResults();
-  // Results answer keys too: the focus walks its buttons.
-  Send("key Tab");
-  EXPECT_TRUE(Focus()["focus"].is_string());
+  // Play again from the results, a normal round this time: its loss offers a revive, declined with Escape.
+  FocusOn(Keys, "Button_Continue");
+  Send("key Return");
+  ASSERT_TRUE(WaitForTop(GamePage));
+  const Round second = PlayToResults(Keys);
+  EXPECT_GT(second.drops, 0);
+  EXPECT_GE(second.revivesDeclined, 1);
+  ExpectOnResults();
   Close();
 }
 
@@ -186,7 +196,7 @@ TEST_F(KeysAndGamepadRoundTest, AWholeRoundWithAGameControllerPluggedInWhileTheG
   Send("pad lean right");
   EXPECT_EQ(Focus()["cursor"], Json::array({1, 0}));
 
-  EXPECT_GT(PlayToResults(Pad), 0);
+  EXPECT_GT(PlayToResults(Pad).drops, 0);
   ExpectOnResults();
   Send("pad detach");
   Close();
