@@ -222,5 +222,23 @@ TEST_F(KeysAndGamepadRoundTest, ReturnOnThePaymentPanelPaysOnceAndPressesNothing
   Close();
 }
 
+TEST_F(KeysAndGamepadRoundTest, AGiftCodeIsEnteredAndClaimedWithKeys) {
+  Launch();
+  FocusOn(Keys, "Anchors_Down/Button_Gift");
+  Send("key Return");
+  ASSERT_TRUE(WaitForTop("NewvsUIsGamesGiftCodes", 120));
+  FocusOn(Keys, "RedeemCodePanel");  // the code field takes the focus like a button
+  Send("key Return");                // and Enter starts typing in it
+  Send("type NUMBLE100");
+  Send("key D");  // a letter while typing is text, not a move of the focus
+  Send("key Return");
+  EXPECT_TRUE(EndsWith(Focus()["focus"].get<std::string>(), "RedeemCodePanel"));
+  FocusOn(Keys, "ClaimBtn");
+  Send("key Return");
+  const Json state = WaitFor([](const Json& s) { return s["tokens"] == 300; });
+  EXPECT_TRUE(AppSessionFixture::HasPage(state, "NewvsUIsGamesGiftCodes"));
+  Close();
+}
+
 }  // namespace
 }  // namespace numble::testing
