@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/EventSystem.h"
@@ -69,13 +70,28 @@ bool FocusNavigator::Activate() {
 
 GameObject* FocusNavigator::Focused() {
   GameObject* object = focused.Get();
-  return object && IsReachable(*object) ? object : nullptr;
+  return object && Usable(*object) && IsReachable(*object) ? object : nullptr;
 }
 
 void FocusNavigator::Clear() { Focus(nullptr); }
 
 void FocusNavigator::Refresh() {
-  if (focused.Get() && !Focused()) Clear();
+  GameObject* object = focused.Get();
+  if (!object) return;
+  if (!Usable(*object)) {
+    Clear();
+    return;
+  }
+  const std::int64_t frame = Time::FrameCount();
+  if (coverChecked >= 0 && frame - coverChecked < CoverCheckFrames) return;
+  coverChecked = frame;
+  if (!IsReachable(*object)) Clear();
+}
+
+bool FocusNavigator::Usable(GameObject& object) {
+  if (!object.ActiveInHierarchy()) return false;
+  const Selectable* control = object.GetComponent<Selectable>();
+  return control && control->IsActiveAndEnabled() && control->IsInteractable();
 }
 
 void FocusNavigator::Focus(GameObject* object) {

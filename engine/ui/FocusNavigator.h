@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class FocusNavigator {
   using Filter = std::function<bool(GameObject&)>;  // true: the control may take the focus
 
   static constexpr float RowTolerance = 24;  // screen pixels: centres closer than this in height share a row
+  static constexpr int CoverCheckFrames = 6;
 
   // The ring drawn around the focus; may be null (no ring).
   void SetRing(ScreenMarker* marker);
@@ -41,7 +43,9 @@ class FocusNavigator {
   // The focused control, while it is still reachable; null otherwise.
   GameObject* Focused();
   void Clear();
-  // Keeps the ring on a focus that is still valid; drops one that is not. Call once a frame.
+  // Keeps the ring on a focus that is still valid; drops one that is not. Call once a frame: a control that
+  // went (destroyed, inactive, disabled) is dropped at once, one that something came over within
+  // CoverCheckFrames frames (the ray cast over the whole UI costs about a tenth of a millisecond).
   void Refresh();
 
   // The reachable controls in reading order.
@@ -55,10 +59,12 @@ class FocusNavigator {
 
  private:
   void Focus(GameObject* object);
+  static bool Usable(GameObject& object);
 
   Handle<GameObject> focused;
   Handle<ScreenMarker> ring;
   std::string scope;
+  std::int64_t coverChecked = -1;  // frame of the last look for a cover
 };
 
 }  // namespace engine

@@ -99,6 +99,9 @@ TEST_F(FocusNavigatorTest, AFocusDoesNotOutliveItsScopeOrItsControl) {
   EXPECT_EQ(navigator.Focused(), nullptr);
   EXPECT_FALSE(navigator.Activate());
   navigator.Step(1, nullptr);
+  first->GetComponent<Button>()->SetInteractable(false);  // turned off: no longer focused
+  EXPECT_EQ(navigator.Focused(), nullptr);
+  first->GetComponent<Button>()->SetInteractable(true);
   GameObject::DestroyImmediate(first);
   EXPECT_EQ(navigator.Focused(), nullptr);
   EXPECT_EQ(navigator.Step(1, nullptr)->Name(), "Second");
