@@ -7,11 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/UiConsoleCommands.h"
-#include "game/core/NewGamesAutomations.h"
-#include "game/ui/NewvsUIsManagers.h"
+#include "game/screens/NewvUIsTopsPages.h"
 #include "online/host/VeltoSdkHostErrorPanel.h"
 #include "sdklib/AccountChooser.h"
 #include "sdklib/AccountChooserView.h"
@@ -37,11 +35,17 @@ constexpr BackButton BackButtons[] = {
     {"NewvUIsGamesMasks", "Static_Image_Mask"},  // cancels the armed tool
 };
 
-// The payment panel's answer when it shows a request: back cancels the payment, Return pays.
-bool AnswerPayment(bool paid) {
+// The payment panel while it shows a request; null otherwise.
+velto_local::PurchasePanelView* ShowingPayment() {
   engine::GameObject* panel = engine::GameObject::FindInScenes(velto_local::PurchasePanel::ObjectName);
   auto* view = panel ? panel->GetComponent<velto_local::PurchasePanelView>() : nullptr;
-  if (!view || !view->IsShowing()) return false;
+  return view && view->IsShowing() ? view : nullptr;
+}
+
+// The payment panel's answer when it shows a request: back cancels the payment, Return pays.
+bool AnswerPayment(bool paid) {
+  velto_local::PurchasePanelView* view = ShowingPayment();
+  if (!view) return false;
   view->Answer(paid);
   return true;
 }
@@ -52,14 +56,6 @@ bool ChooserShowing() {
   engine::GameObject* chooser = engine::GameObject::FindInScenes(velto_local::AccountChooser::ObjectName);
   auto* view = chooser ? chooser->GetComponent<velto_local::AccountChooserView>() : nullptr;
   return view && view->IsShowing();
-}
-
-// A page whose UI object lets pointer rays through (the level-up and best-number pop-ups) lets back through too.
-bool LetsTapsThrough(const std::string& page) {
-  NewvsUIsManagers* manager = NewvsUIsManagers::Existing();
-  NewParentUIPage* shown = manager ? manager->GetPage(page) : nullptr;
-  engine::GameObject* object = shown ? shown->pageObject.Get() : nullptr;
-  return object && !engine::CanvasGroup::Of(*object).blocksRaycasts;
 }
 
 // Presses the button as a tap would, when a player could tap it now.
@@ -84,14 +80,13 @@ void BackKey::Install() {
   });
 }
 
+bool BackKey::TakesReturn() { return ShowingPayment() != nullptr; }
+
 std::string BackKey::Press() {
   if (AnswerPayment(false)) return "cancel payment";
   if (ChooserShowing() || Brambly::Sdk::VeltoSdkHostErrorPanel::IsVisible()) return "";
-  const auto pages = NewGamesAutomations::ActivePages();
-  auto shown = pages.rbegin();
-  while (shown != pages.rend() && LetsTapsThrough(shown->get<std::string>())) ++shown;
-  if (shown == pages.rend()) return "";
-  const std::string top = shown->get<std::string>();
+  const std::string top = NewvUIsTopsPages::Name();
+  if (top.empty()) return "";
   for (const BackButton& entry : BackButtons) {
     if (entry.page != top) continue;
     const std::string path = top + ":" + entry.button;

@@ -14,4 +14,6 @@ class BackKey {
   static void Install();
   // One press of back; what it did, or "" when nothing.
   static std::string Press();
+  // The payment panel shows a request: Return is its Pay, not a press of anything beneath.
+  static bool TakesReturn();
 };

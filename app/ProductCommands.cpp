@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/Autoplay.h"
@@ -94,8 +95,11 @@ Outcome AutoplayCommand(const Args& args) {
 }
 
 Outcome Key(const Args& args) {
-  if (args.rest.empty()) return AutomationConsole::Fail("usage: key NAME");
-  const SDL_Keycode key = SDL_GetKeyFromName(args.rest.c_str());
+  if (args.rest.empty()) return AutomationConsole::Fail("usage: key [Shift+]NAME");
+  constexpr std::string_view ShiftPrefix = "Shift+";
+  const bool shift = args.rest.size() > ShiftPrefix.size() && args.rest.starts_with(ShiftPrefix);
+  const std::string name = shift ? args.rest.substr(ShiftPrefix.size()) : args.rest;
+  const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
   if (key == SDLK_UNKNOWN) return AutomationConsole::Fail("unknown key " + args.rest);
   for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
     SDL_Event event{};
@@ -103,6 +107,7 @@ Outcome Key(const Args& args) {
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
     if (SDL_PushEvent(&event) < 0) return AutomationConsole::Fail(std::string("cannot queue the key: ") + SDL_GetError());
   }
   const std::int64_t start = engine::Time::FrameCount();

@@ -10,7 +10,8 @@ class ConsoleRegistry;
 //   autoplay until NAME [MAX]  the bot plays until the page NAME (a page class) is shown or the game is in the
 //                              state NAME (Start, Run, Over), at most MAX frames
 //       both reply {"ok":true,"reached":true|false,"frames":n,"moves":m,"state":..,"pages":[..]}
-//   key NAME                   presses and releases the key NAME (SDL key names: Escape, Return, A, ...)
+//   key [Shift+]NAME           presses and releases the key NAME (SDL key names: Escape, Return, A, ...),
+//                              with Shift held when asked
 //                              through the platform's event queue; replies after the frame that handled it
 //                              {"ok":true,"frame":n}
 //   sleep MS                   runs frames paced at 60 a second of real time for MS milliseconds, for what

@@ -13,6 +13,7 @@
 #include "app/CoreCommands.h"
 #include "app/DeviceMode.h"
 #include "app/GameConsoleCommands.h"
+#include "app/GamepadCommands.h"
 #include "app/LineReader.h"
 #include "app/ProductCommands.h"
 #include "app/ProductFeatures.h"
@@ -51,6 +52,7 @@ void RunConsole(LineReader& input, bool headless) {
   velto_local::SdkConsoleCommands::Register(console);
   ProductCommands::Register(console);
   engine::UiConsoleCommands::Register(console);
+  GamepadCommands::Register(console);
   while (!engine::Engine::IsQuitting()) {
     while (!console.Busy() && !engine::Engine::IsQuitting()) {
       const auto line = input.Next(headless);
@@ -65,6 +67,7 @@ void RunConsole(LineReader& input, bool headless) {
     console.Poll();
   }
   console.Abandon("the app quit before the command finished");
+  GamepadCommands::Detach();
 }
 
 std::unique_ptr<LineReader> OpenCommands(const CommandLine& line) {

@@ -150,7 +150,7 @@ Json NewGamesAutomations::State() {
               {"toasts", ToastsJson()}};
 }
 
-std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestDrop() {
+std::optional<NewGamesAutomations::Choice> NewGamesAutomations::Choose() {
   NewGamesManagers& game = NewGamesManagers::Instance();
   if (!game.isRun || !game.isDrag || game.isFinish || game.isPause || game.NewCardControllers.empty()) {
     return std::nullopt;
@@ -170,8 +170,30 @@ std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestDrop() {
     if (cell->Number >= NewGamesStaticsDatas::MaxNumber || !cell->CtrlObject()) return false;
     return game.DetectionCourse(cell->CtrlObject()->GetComponent<NewvMergesRaycasts>());
   };
-  return ChooseDrop(board, front->Number, accepts);
+  const auto place = ChooseDrop(board, front->Number, accepts);
+  if (!place) return std::nullopt;
+  return Choice{std::move(board), front->Number, *place};
 }
+
+std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestDrop() {
+  const auto choice = Choose();
+  return choice ? std::optional<Place>(choice->place) : std::nullopt;
+}
+
+std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestMerge() {
+  const auto choice = Choose();
+  if (!choice || !Merges(choice->board, choice->card, choice->place)) return std::nullopt;
+  return choice->place;
+}
+
+bool NewGamesAutomations::Merges(const Board& board, int card, Place place) {
+  Board after = board;
+  int& number = after[place.column][place.line];
+  number += card;
+  return number > 0 && static_cast<int>(NewvMergesBoardsRules::FindGroup(after, place.column, place.line).cells.size()) >=
+                           NewGamesStaticsDatas::MinMergeCount;
+}
+
 
 std::optional<NewGamesAutomations::Place> NewGamesAutomations::ChooseDrop(const Board& board, int card,
                                                                        const std::function<bool(Place)>& accepts) {

@@ -34,6 +34,11 @@ class NewGamesAutomations {
   // Where the front card would best go on the resting board, among the cells a drop is accepted on now (the
   // tutorial's rule included); nullopt while no card can be dropped or the board is moving.
   static std::optional<Place> BestDrop();
+  // BestDrop when that drop merges; nullopt when no accepted drop merges (the bot's choice is then only the
+  // best group it can build).
+  static std::optional<Place> BestMerge();
+  // Whether a card of value `card` dropped on `place` of a resting `board` makes a group that merges.
+  static bool Merges(const Board& board, int card, Place place);
   // Where a card of value `card` goes on a resting `board` (columns from the left, lines from the bottom),
   // among the cells `accepts` lets through: the drop that merges for the highest score, else one that
   // makes the largest group of equal numbers, the smaller number first, the first in column order on ties.
@@ -52,4 +57,13 @@ class NewGamesAutomations {
   static Json ActivePages();
   // Whether that page is shown and its enable animation has ended: on screen as it rests.
   static bool PageOpened(const std::string& name);
+
+ private:
+  // The resting board and the front card's value, and the drop BestDrop chooses on them.
+  struct Choice {
+    Board board;
+    int card = 0;
+    Place place;
+  };
+  static std::optional<Choice> Choose();
 };

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
+#include "game/screens/NewvsUIsHintsSwitchs.h"
 #include "game/ui/GameAudio.h"
 #include "game/ui/GameToast.h"
 #include "game/core/NewvPlatsformUtils.h"
@@ -42,6 +43,7 @@ void NewvsUIsGamesSettings::OnCreate() {
     W::Bind((this->*entry.close).Get(), *this, [&entry](Self& page) { page.SetSwitch(entry, true); });
   }
   W::Bind(restoreBtn.Get(), *this, &Self::OnRestore);
+  NewvsUIsHintsSwitchs::Build(*this);
   W::Bind(logoutBtn.Get(), *this, &Self::OnLogout);
   if (logoutBtn && logoutBusyToken == 0) {
     logoutBusyToken = Brambly::Sdk::VeltoSdkLogoutService::BusyChanged.Subscribe(
@@ -69,6 +71,7 @@ void NewvsUIsGamesSettings::UnbindLogout() {
 void NewvsUIsGamesSettings::OnEnter() {
   const Prefs& prefs = Prefs::Instance();
   for (const Switch& entry : Switches) ShowSwitch(entry, prefs.GetIntData(entry.key) == 1);
+  NewvsUIsHintsSwitchs::Show(*this);
 }
 
 void NewvsUIsGamesSettings::ShowSwitch(const Switch& entry, bool on) {
