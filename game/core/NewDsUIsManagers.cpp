@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Sprites.h"
+#include "game/ui/NewvAccessibilitysPrefs.h"
 
 namespace {
 
@@ -16,7 +17,10 @@ std::string TwoDigits(int number) {
 
 }  // namespace
 
-NewDsUIsManagers::NewDsUIsManagers() { pathDictionary[NumberIcon] = "Sprites/Box/Tile_Number"; }
+NewDsUIsManagers::NewDsUIsManagers() {
+  pathDictionary[NumberIcon] = "Sprites/Box/Tile_Number";
+  pathDictionary[NumberAidIcon] = "Sprites/Box/Tile_Number_Aid";
+}
 
 std::string NewDsUIsManagers::NumberSpriteName(int number) { return "Num_" + TwoDigits(number); }
 std::string NewDsUIsManagers::NumberHighlightSpriteName(int number) { return "NumHighlight_" + TwoDigits(number); }
@@ -49,6 +53,11 @@ std::shared_ptr<engine::Sprite> NewDsUIsManagers::BaseNameAndTypeGetSprite(const
   if (spriteDictionary.size() != pathDictionary.size()) {
     ClearSpriteDic();
     LoadSprite();
+  }
+  if (typeName == NumberIcon && NewvAccessibilitysPrefs::ColorAid()) {
+    if (const SpriteMap* aid = BaseTypeGetSpriteDic(NumberAidIcon)) {
+      if (const auto found = aid->find(spriteName); found != aid->end()) return found->second;
+    }
   }
   const SpriteMap* sprites = BaseTypeGetSpriteDic(typeName);
   if (!sprites) return nullptr;

@@ -205,6 +205,8 @@ void NewGamesPlayersPrefsManagers::SaveData(std::string_view key, std::string_vi
 
 void NewGamesPlayersPrefsManagers::SaveData(std::string_view key, float value) { Put(key, value); }
 
+void NewGamesPlayersPrefsManagers::SaveJsonData(std::string_view key, Json value) { Put(key, std::move(value)); }
+
 int NewGamesPlayersPrefsManagers::GetIntData(std::string_view key) const {
   const Json* value = Member(key);
   if (!value) return 0;

@@ -2,7 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "game/core/NewGamePlaysLogics.h"
+#include "game/screens/NewvAnimationsSpeeds.h"
 
 void NewGamesScenes::BuildGameScene() {
-  engine::GameObject::Create(DriverObjectName)->AddComponent<NewGamePlaysLogics>();
+  engine::GameObject* driver = engine::GameObject::Create(DriverObjectName);
+  driver->AddComponent<NewGamePlaysLogics>();
+  driver->AddComponent<NewvAnimationsSpeeds>();
 }

@@ -9,6 +9,8 @@
 #include "game/ui/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/VeltoSdkCloud.h"
+#include "game/core/NewGamesStatisticsRecorder.h"
+#include "game/core/NewvsUIsGamesRuns.h"
 
 namespace {
 using Prefs = NewGamesPlayersPrefsManagers;
@@ -16,6 +18,9 @@ using Prefs = NewGamesPlayersPrefsManagers;
 
 void NewGamesStatesOvers::EnterState() {
   NewGamesManagers& game = NewGamesManagers::Instance();
+  if (const auto* run = NewvsUIsManagers::Instance().GetPage<NewvsUIsGamesRuns>()) {
+    NewGamesStatisticsRecorder::RoundOver(*run, game.curScore, game.curMaxNumber);
+  }
   game.isFinish = true;
   game.isRun = false;
   const bool newRecord = game.curScore > NewGamesDatas::MaxGameScore ||

@@ -19,6 +19,7 @@
 #include "game/screens/NewvUIsGamesCourses.h"
 #include "game/screens/NewvsUIsGamesTipss.h"
 #include "game/ui/NewvsUIsManagers.h"
+#include "game/core/NewGamesStatisticsRecorder.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -225,6 +226,7 @@ void NewvMergesBoards::MergeAnimation(const Cell& start) {
         });
   }
   page.DetectionDiamond(start);
+  NewGamesStatisticsRecorder::Merged(page, k + 1, number + 1);
   entities.CreateScore(page.MergeEffectFrame(), popup, start->Position());
   page.AddMergeScore(total);
   page.AfterNamed("MergeAnimationTime", NewvMergesStepsDatas::MergeTime * static_cast<float>(stepCount) + MergeFinishDelay,
@@ -325,6 +327,7 @@ void NewvMergesBoards::CourseCheck() {
 }
 
 void NewvMergesBoards::AtRest() {
+  NewGamesStatisticsRecorder::Rested(page);
   if (Game().isCourse) CourseCheck();
   SaveOrLose();
 }

@@ -36,6 +36,7 @@
 #include "game/ui/NewvTimesReckons.h"
 #include "game/ui/NewvTimesReckonsManager.h"
 #include "game/ui/NewvsUIsManagers.h"
+#include "game/core/NewGamesStatisticsRecorder.h"
 
 using engine::GameObject;
 using Prefs = NewGamesPlayersPrefsManagers;
@@ -134,6 +135,9 @@ void NewvsUIsGamesRuns::OnEnter() {
 }
 
 void NewvsUIsGamesRuns::OnTick() {
+  if (InRound() && !Game().isPause && !Game().isFinish) {
+    NewGamesStatisticsRecorder::Played(*this, engine::Time::UnscaledDeltaTime());
+  }
   UpdateScore();
   UpdateLevel();
   UpdateToken();
@@ -405,6 +409,7 @@ void NewvsUIsGamesRuns::Spend(const char* analyticsEvent, int price, bool& armed
   const int old = NewGamesDatas::GameToken;
   NewGamesDatas::GameToken -= price;
   Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
+  NewGamesStatisticsRecorder::Spent(*this, price);
   Game().SetCurToken(old);
   Game().isDrag = false;
   Disarm(armed, toolButton);
@@ -490,10 +495,11 @@ void NewvsUIsGamesRuns::DetectionDiamond(const Cell& _merge) {
   NewGamesDatas::GameToken += 1;
   game.rewardDiamond += 1;
   Prefs& prefs = Prefs::Instance();
-  prefs.SaveTogether([&game, &prefs] {
+  prefs.SaveTogether([this, &game, &prefs] {
     prefs.SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
     prefs.SaveData(Prefs::RewardDiamond, game.rewardDiamond);
     game.SaveDiamondMerge();
+    NewGamesStatisticsRecorder::Earned(*this, 1);
   });
   FlyDiamond(_merge);
 }

@@ -12,6 +12,7 @@
 #include "game/screens/NewvsUIsGameShops.h"
 #include "game/ui/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
+#include "game/core/NewGamesStatisticsRecorder.h"
 
 using W = NewvUIsPagesWidgets;
 using Prefs = NewGamesPlayersPrefsManagers;
@@ -74,6 +75,9 @@ void NewvsUIsGamesResurrections::OnRevive(int price) {
   const int oldToken = NewGamesDatas::GameToken;
   NewGamesDatas::GameToken -= price;
   Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
+  if (const auto* run = NewvsUIsManagers::Instance().GetPage<NewvsUIsGamesRuns>()) {
+    NewGamesStatisticsRecorder::Spent(*run, price);
+  }
   NewGamesManagers::Instance().SetCurToken(oldToken);
   ReviveCallback();
 }

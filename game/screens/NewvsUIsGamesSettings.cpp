@@ -9,6 +9,7 @@
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/StorePayments.h"
 #include "online/host/VeltoSdkLogoutService.h"
+#include "game/screens/NewvsUIsPagesLinks.h"
 
 using W = NewvUIsPagesWidgets;
 using Prefs = NewGamesPlayersPrefsManagers;
@@ -43,6 +44,8 @@ void NewvsUIsGamesSettings::OnCreate() {
   }
   W::Bind(restoreBtn.Get(), *this, &Self::OnRestore);
   W::Bind(logoutBtn.Get(), *this, &Self::OnLogout);
+  NewvsUIsPagesLinks::BindAccessibility(W::FindOptional<engine::Button>(root, "BG/Button_Accessibility"));
+  NewvsUIsPagesLinks::BindStatistics(W::FindOptional<engine::Button>(root, "BG/Button_Statistics"));
   if (logoutBtn && logoutBusyToken == 0) {
     logoutBusyToken = Brambly::Sdk::VeltoSdkLogoutService::BusyChanged.Subscribe(
         W::Guarded(*this, [](Self& page, bool busy) { W::SetInteractable(page.logoutBtn.Get(), !busy); }));

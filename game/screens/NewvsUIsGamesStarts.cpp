@@ -20,6 +20,7 @@
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkWallet.h"
+#include "game/screens/NewvsUIsPagesLinks.h"
 
 using W = NewvUIsPagesWidgets;
 
@@ -73,6 +74,7 @@ void NewvsUIsGamesStarts::BindButtons() {
   W::Bind(shopBtn.Get(), [] { NewvsUIsManagers::Instance().ShowPage<NewvsUIsGameShops>(); });
   W::Bind(tokenBtn.Get(), [] { NewvsUIsManagers::Instance().ShowPage<NewvsUIsGameShops>(); });
   W::Bind(giftBtn.Get(), [] { NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesGiftCodes>(); });
+  NewvsUIsPagesLinks::BindStatistics(W::FindOptional<engine::Button>(PageTransform(), "Anchors_UpLeft/Button_Statistics"));
 }
 
 void NewvsUIsGamesStarts::OnPlay() {
