@@ -96,7 +96,6 @@ void NewGamesStatisticsRecorder::Spent(const NewvsUIsGamesRuns& page, int diamon
 void NewGamesStatisticsRecorder::Played(const NewvsUIsGamesRuns& page, float seconds) {
   if (!Owns(page) || !(seconds > 0)) return;
   owner.seconds += seconds;
-  if (owner.seconds >= FlushSeconds) WritePlayTime();
 }
 
 void NewGamesStatisticsRecorder::RoundOver(const NewvsUIsGamesRuns& page, int score, int highestNumber) {

@@ -11,15 +11,15 @@ struct NewGamesStatistics;
 // an account that has gone lands on the next one.
 class NewGamesStatisticsRecorder {
  public:
-  static constexpr float FlushSeconds = 15;  // play time is written at least this often (and at every rest)
-
   // The board came to rest: the move's chain is over.
   static void Rested(const NewvsUIsGamesRuns& page);
   // `cells` equal numbers merged into `number`.
   static void Merged(const NewvsUIsGamesRuns& page, int cells, int number);
   static void Earned(const NewvsUIsGamesRuns& page, int diamonds);
   static void Spent(const NewvsUIsGamesRuns& page, int diamonds);
-  // `seconds` of real time passed with the round in play.
+  // `seconds` of real time passed with the round in play; written at the next rest or the round's end, so
+  // that statistics are stored only where the game stores the round anyway (the time since the last rest of
+  // a round that is left is not counted).
   static void Played(const NewvsUIsGamesRuns& page, float seconds);
   // The round is over; counted once per round.
   static void RoundOver(const NewvsUIsGamesRuns& page, int score, int highestNumber);
