@@ -29,18 +29,30 @@ void NewDsUIsManagers::LoadSprite() {
   if (hasLoaded) return;
   hasLoaded = true;
   for (const auto& [group, path] : pathDictionary) {
-    if (spriteDictionary.contains(group)) continue;
-    SpriteMap sprites;
-    for (const auto& sprite : engine::Sprites::LoadAll(path)) {
-      if (!sprites.emplace(sprite->Name(), sprite).second) {
-        engine::Log::Info("dySpriteDic中已经存在：" + sprite->Name() + "这个Key了");
-      }
-    }
-    spriteDictionary.emplace(group, std::move(sprites));
+    if (group != NumberAidIcon) LoadGroup(group);
   }
   // The game page is built only when Play is pressed; its art is decoded in the background from now on, so
   // that the page shows at once and whole.
   engine::Sprites::WarmTemplateArt(GamePageTemplate);
+}
+
+void NewDsUIsManagers::LoadGroup(const std::string& group) {
+  const auto path = pathDictionary.find(group);
+  if (path == pathDictionary.end() || spriteDictionary.contains(group)) return;
+  SpriteMap sprites;
+  for (const auto& sprite : engine::Sprites::LoadAll(path->second)) {
+    if (!sprites.emplace(sprite->Name(), sprite).second) {
+      engine::Log::Info("dySpriteDic中已经存在：" + sprite->Name() + "这个Key了");
+    }
+  }
+  spriteDictionary.emplace(group, std::move(sprites));
+}
+
+bool NewDsUIsManagers::StandardGroupsLoaded() const {
+  for (const auto& [group, path] : pathDictionary) {
+    if (group != NumberAidIcon && !spriteDictionary.contains(group)) return false;
+  }
+  return true;
 }
 
 void NewDsUIsManagers::ClearSpriteDic() {
@@ -50,11 +62,12 @@ void NewDsUIsManagers::ClearSpriteDic() {
 
 std::shared_ptr<engine::Sprite> NewDsUIsManagers::BaseNameAndTypeGetSprite(const std::string& typeName,
                                                                            const std::string& spriteName) {
-  if (spriteDictionary.size() != pathDictionary.size()) {
+  if (!StandardGroupsLoaded()) {
     ClearSpriteDic();
     LoadSprite();
   }
   if (typeName == NumberIcon && NewvAccessibilitysPrefs::ColorAid()) {
+    LoadGroup(NumberAidIcon);
     if (const SpriteMap* aid = BaseTypeGetSpriteDic(NumberAidIcon)) {
       if (const auto found = aid->find(spriteName); found != aid->end()) return found->second;
     }

@@ -20,7 +20,8 @@ class NewDsUIsManagers : public Singletion<NewDsUIsManagers> {
 
   NewDsUIsManagers();
 
-  // Loads every group not loaded yet, and warms the game page's art; once per registry until ClearSpriteDic.
+  // Loads every group not loaded yet but the aid's (loaded when first asked for), and warms the game page's
+  // art; once per registry until ClearSpriteDic.
   void LoadSprite();
   void ClearSpriteDic();
   // Null when the group or the name is unknown. With the colour-blind aid on, a number tile comes from the
@@ -35,4 +36,8 @@ class NewDsUIsManagers : public Singletion<NewDsUIsManagers> {
   std::map<std::string, std::string> pathDictionary;  // group -> resource path of its sheet
   std::map<std::string, SpriteMap> spriteDictionary;
   bool hasLoaded = false;
+
+ private:
+  void LoadGroup(const std::string& group);
+  bool StandardGroupsLoaded() const;
 };
