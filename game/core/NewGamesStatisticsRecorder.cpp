@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStatistics.h"
@@ -46,12 +47,17 @@ bool Owns(const NewvsUIsGamesRuns& page) {
          AccountNow() == owner.account;
 }
 
+// Members this build does not know (a newer build's) stay in the section as they are.
 void Update(const std::function<void(NewGamesStatistics&)>& change) {
   Prefs* prefs = LoadedPrefs();
   if (!prefs) return;
-  NewGamesStatistics stats = NewGamesStatistics::FromJson(prefs->GetData(NewGamesStatistics::Key));
+  const Prefs::Json stored = prefs->GetData(NewGamesStatistics::Key);
+  NewGamesStatistics stats = NewGamesStatistics::FromJson(stored);
   change(stats);
-  prefs->SaveJsonData(NewGamesStatistics::Key, stats.ToJson());
+  Prefs::Json section = stored.is_object() ? stored : Prefs::Json::object();
+  const Prefs::Json counted = stats.ToJson();
+  for (auto member = counted.begin(); member != counted.end(); ++member) section[member.key()] = *member;
+  prefs->SaveJsonData(NewGamesStatistics::Key, std::move(section));
 }
 
 // Whole seconds go to the document; the rest waits for the next write.

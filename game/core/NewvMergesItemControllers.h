@@ -48,8 +48,6 @@ class NewvMergesItemControllers : public NewBaseController,
   // The best-number pop-up, when the game's largest number is a new best on its list.
   void DetectionNewNumber();
   void RunAnimation(const std::string& name, Action action);
-  // The tile and highlight of the number, from the tile set chosen now.
-  void ShowNumberSprites();
   // Hands the cell back to the entity manager.
   void MergeRecovery();
   void OnRelease() override;
@@ -59,6 +57,7 @@ class NewvMergesItemControllers : public NewBaseController,
 
  private:
   void Setup(int number, engine::GameObject* effectParent);
+  void ShowNumberSprites();
   // Raises the game's largest number to the cell's number when it is higher.
   void RecordLargestNumber();
 

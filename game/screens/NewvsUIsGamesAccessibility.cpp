@@ -2,8 +2,6 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/core/NewGamesManagers.h"
-#include "game/core/NewvMergesItemControllers.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
 #include "game/screens/NewvsUIsPagesLinks.h"
 #include "game/ui/NewvAccessibilitysPrefs.h"
@@ -48,7 +46,6 @@ void NewvsUIsGamesAccessibility::ShowChoices() {
 void NewvsUIsGamesAccessibility::SetColorAid(bool on) {
   Choices::SetColorAid(on);
   ShowChoices();
-  RedrawBoard();
 }
 
 void NewvsUIsGamesAccessibility::SetReducedMotion(bool on) {
@@ -59,14 +56,6 @@ void NewvsUIsGamesAccessibility::SetReducedMotion(bool on) {
 void NewvsUIsGamesAccessibility::NextSpeed() {
   Choices::SetSpeedPercent(Choices::NextSpeedPercent(Choices::SpeedPercent()));
   ShowChoices();
-}
-
-void NewvsUIsGamesAccessibility::RedrawBoard() {
-  for (const auto& column : NewGamesManagers::Instance().NewvMergesItemControllerss) {
-    for (const auto& cell : column) {
-      if (cell) cell->ShowNumberSprites();
-    }
-  }
 }
 
 std::string NewvsUIsGamesAccessibility::SpeedText(int percent) {

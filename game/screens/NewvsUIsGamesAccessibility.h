@@ -11,7 +11,8 @@ class Text;
 
 // The accessibility choices, reached from the settings: the colour-blind aid and reduced motion (switch pairs
 // like the settings' own, the visible button flips its switch), the animation speed (each press walks 1x,
-// 1.5x, 2x) and the way to the statistics. Its close button goes back.
+// 1.5x, 2x) and the way to the statistics. Its close button goes back. The page hides the game page, whose
+// board is built again from the save when it shows, so a round continued after a change shows the new tiles.
 class NewvsUIsGamesAccessibility : public NewParentUIPage {
  public:
   NewvsUIsGamesAccessibility();
@@ -35,6 +36,4 @@ class NewvsUIsGamesAccessibility : public NewParentUIPage {
   void SetColorAid(bool on);
   void SetReducedMotion(bool on);
   void NextSpeed();
-  // Cells already on the board take the tiles of the choice at once.
-  static void RedrawBoard();
 };

@@ -88,7 +88,7 @@ TEST_F(StatisticsRecorderTest, ScriptedMovesCountTheirMergesChainsAndDiamonds) {
 }
 
 TEST_F(StatisticsRecorderTest, AToolIsCountedAsSpentAndALostRoundAsPlayedAndBothSurviveARestart) {
-  Reboot(SavedGame(GameBoards::Quiet(), {1}, {{"PlayerScore", 5000}}));
+  Reboot(SavedGame(GameBoards::Quiet(), {1}, {{"PlayerScore", 5000}, {"Statistics", {{"FromANewerBuild", "kept"}}}}));
   Play();
   ASSERT_TRUE(Click("NewvsUIsGamesRuns:Anchors_Right/Button_Hammer"));
   Frames(5);
@@ -115,6 +115,7 @@ TEST_F(StatisticsRecorderTest, AToolIsCountedAsSpentAndALostRoundAsPlayedAndBoth
   EXPECT_GE(stats.secondsPlayed, beforeLoss.secondsPlayed + 2);
   EXPECT_EQ(stats.highestNumber, Game().curMaxNumber);
 
+  EXPECT_EQ(StoredDocument()["Statistics"]["FromANewerBuild"], "kept");
   Reboot();
   EXPECT_EQ(Stats(), stats);
   EXPECT_EQ(NewGamesStatisticsRecorder::Load(), stats);

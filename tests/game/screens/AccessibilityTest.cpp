@@ -8,9 +8,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewDsUIsManagers.h"
+#include "game/core/NewvMergesItemControllers.h"
 #include "game/screens/NewvsUIsGamesSettings.h"
 #include "game/screens/NewvsUIsGamesStatistics.h"
 #include "game/ui/NewvAccessibilitysPrefs.h"
@@ -110,6 +112,20 @@ TEST_F(AccessibilityTest, TheAidSwapsTheNumberTilesOnly) {
   EXPECT_NE(sprites.BaseNameAndTypeGetSprite(Sprites::NumberIcon, "Num_+1"), nullptr) << "cards stay";
   Choices::SetColorAid(false);
   EXPECT_EQ(sprites.BaseNameAndTypeGetSprite(Sprites::NumberIcon, "Num_07"), standard);
+}
+
+TEST_F(AccessibilityTest, ARoundContinuedAfterTheAidWasSwitchedOnShowsItsTiles) {
+  Reboot(SavedGame(GameBoards::Quiet(), {1, 1}));
+  OpenAccessibility();
+  ASSERT_TRUE(Click("NewvsUIsGamesAccessibility:Button_ColorAidClose"));
+  for (int back = 0; back < 2; ++back) {
+    ASSERT_TRUE(Click(back == 0 ? "NewvsUIsGamesAccessibility:BG/Button_Black" : "NewvsUIsGamesSettings:BG/Button_Black"));
+    Frames(30);
+  }
+  Play();
+  const auto& cell = Game().NewvMergesItemControllerss.at(1).at(1);
+  const auto* image = cell->CtrlObject()->GetComponent<engine::Image>();
+  EXPECT_EQ(image->GetSprite(), Sprites::Instance().BaseTypeGetSpriteDic(Sprites::NumberAidIcon)->at("Num_04"));
 }
 
 TEST_F(AccessibilityTest, ReducedMotionHoldsTheRaysStillAndShortensEntrances) {
