@@ -5,6 +5,8 @@
 #include "game/core/NewGamesStatistics.h"
 #include "game/core/NewGamesStatisticsRecorder.h"
 #include "online/host/VeltoSdkLogoutService.h"
+#include "online/host/VeltoSdkSaveData.h"
+#include "sdklib/LocalSdk.h"
 #include "tests/online/host/HostFlowFixture.h"
 
 namespace Brambly::Sdk {
@@ -55,6 +57,20 @@ TEST_F(StatisticsAccountsFlowTest, ASignedOutAccountFindsItsStatisticsWhenItSign
   EXPECT_EQ(Stored().merges, 0) << "the next account's document has none of A's";
   ASSERT_TRUE(SignIn("player-a"));
   EXPECT_EQ(Stored(), statsA);
+}
+
+// With cloud saves on, the section travels in the snapshot of the save, which is what another device restores.
+class StatisticsCloudFlowTest : public testing::CloudGameFixture {};
+
+TEST_F(StatisticsCloudFlowTest, TheStatisticsGoToTheCloudWithTheSave) {
+  ASSERT_TRUE(SignIn("player-a"));
+  ASSERT_TRUE(PumpUntil(Settled));
+  PlayAMerge();
+  ASSERT_TRUE(PumpUntil(Settled));
+  const Json stored = Document()[NewGamesStatistics::Key];
+  ASSERT_GE(NewGamesStatistics::FromJson(stored).merges, 1);
+  const std::string cloud = velto_local::LocalSdk::Active()->CachedRemoteSnapshot().value_or("");
+  EXPECT_EQ(VeltoSdkSaveData::ParseObject(cloud).value_or(Json()).value(NewGamesStatistics::Key, Json()), stored);
 }
 
 }  // namespace
