@@ -4,13 +4,13 @@
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
+#include "game/core/NewGamesStatisticsRecorder.h"
+#include "game/core/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvUIsGamesNewsRecords.h"
 #include "game/screens/NewvsUIsGamesResults.h"
 #include "game/ui/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/VeltoSdkCloud.h"
-#include "game/core/NewGamesStatisticsRecorder.h"
-#include "game/core/NewvsUIsGamesRuns.h"
 
 namespace {
 using Prefs = NewGamesPlayersPrefsManagers;

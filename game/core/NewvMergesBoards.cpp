@@ -11,6 +11,7 @@
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
+#include "game/core/NewGamesStatisticsRecorder.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvMergesScoreControllers.h"
 #include "game/core/NewvMergesEffectControllers.h"
@@ -19,7 +20,6 @@
 #include "game/screens/NewvUIsGamesCourses.h"
 #include "game/screens/NewvsUIsGamesTipss.h"
 #include "game/ui/NewvsUIsManagers.h"
-#include "game/core/NewGamesStatisticsRecorder.h"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -23,6 +23,7 @@
 #include "game/core/NewGamesPoolsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
 #include "game/core/NewGamesStatesManagers.h"
+#include "game/core/NewGamesStatisticsRecorder.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvUIsAttentionsPulses.h"
 #include "game/screens/NewvUIsGamesLeveslUps.h"
@@ -36,7 +37,6 @@
 #include "game/ui/NewvTimesReckons.h"
 #include "game/ui/NewvTimesReckonsManager.h"
 #include "game/ui/NewvsUIsManagers.h"
-#include "game/core/NewGamesStatisticsRecorder.h"
 
 using engine::GameObject;
 using Prefs = NewGamesPlayersPrefsManagers;

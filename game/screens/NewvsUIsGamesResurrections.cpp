@@ -7,12 +7,12 @@
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStatesManagers.h"
+#include "game/core/NewGamesStatisticsRecorder.h"
 #include "game/core/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
 #include "game/screens/NewvsUIsGameShops.h"
 #include "game/ui/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
-#include "game/core/NewGamesStatisticsRecorder.h"
 
 using W = NewvUIsPagesWidgets;
 using Prefs = NewGamesPlayersPrefsManagers;

@@ -3,13 +3,13 @@
 #include "engine/ui/Button.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
+#include "game/screens/NewvsUIsPagesLinks.h"
 #include "game/ui/GameAudio.h"
 #include "game/ui/GameToast.h"
 #include "game/ui/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/StorePayments.h"
 #include "online/host/VeltoSdkLogoutService.h"
-#include "game/screens/NewvsUIsPagesLinks.h"
 
 using W = NewvUIsPagesWidgets;
 using Prefs = NewGamesPlayersPrefsManagers;

@@ -16,11 +16,11 @@
 #include "game/screens/NewvsUIsGameShops.h"
 #include "game/screens/NewvsUIsGamesGiftCodes.h"
 #include "game/screens/NewvsUIsGamesSettings.h"
+#include "game/screens/NewvsUIsPagesLinks.h"
 #include "game/ui/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/VeltoSdkBridge.h"
 #include "online/host/VeltoSdkWallet.h"
-#include "game/screens/NewvsUIsPagesLinks.h"
 
 using W = NewvUIsPagesWidgets;
 

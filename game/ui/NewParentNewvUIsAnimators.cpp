@@ -7,9 +7,9 @@
 #include "engine/tween/ValueTween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "game/ui/NewvAccessibilitysPrefs.h"
 #include "game/ui/NewvTimesReckons.h"
 #include "game/ui/NewvTimesReckonsManager.h"
-#include "game/ui/NewvAccessibilitysPrefs.h"
 
 using engine::GameObject;
 using Info = NewvUIsAnimatorsInfo;
