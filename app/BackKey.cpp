@@ -26,6 +26,8 @@ struct BackButton {
 constexpr BackButton BackButtons[] = {
     {"NewvsUIsGamesRuns", "Anchors_Up/Button_Pause"},
     {"NewvsUIsGamesSettings", "BG/Button_Black"},
+    {"NewvsUIsGamesStatistics", "BG/Button_Black"},
+    {"NewvsUIsGamesAccessibility", "BG/Button_Black"},
     {"NewvsUIsGamesResults", "Static_Image_Bg/Button_Home"},
     {"NewvsUIsGamesResurrections", "Static_Image_Bg/Button_Close"},
     {"NewvUIsGamesPauses", "Button_Continue"},

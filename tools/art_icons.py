@@ -153,12 +153,18 @@ def g_fill(m):
     m.line([(71, 62), (71, 82)], 7).line([(61, 72), (81, 72)], 7)
 
 
+def g_eye(m):
+    m.ellipse(12, 28, 88, 72).ellipse(20, 35, 80, 65, on=False)
+    m.circle(50, 50, 14).circle(45, 45, 4, on=False)
+
+
 GLYPHS = {
     "Pause": g_pause, "Close": g_close, "Back": g_back, "Plus": g_plus, "Check": g_check, "Play": g_play,
     "Home": g_home, "Restart": g_restart, "Restore": g_restore, "Settings": g_settings,
     "SoundOn": g_sound_on, "SoundOff": g_sound_off, "MusicOn": g_music_on, "MusicOff": g_music_off,
     "VibrationOn": g_vibration_on, "VibrationOff": g_vibration_off, "Shop": g_shop, "Gift": g_gift,
     "SignOut": g_sign_out, "Share": g_share, "Rank": g_rank, "Fill": g_fill,
+    "Eye": g_eye,
 }
 
 

@@ -88,12 +88,16 @@ def _star_row(img, count):
     paint_vgradient(img, stars, "#FFFBE0", GOLD[0], FACE[1] + 5, FACE[1] + 31)
 
 
-def _label(img, text, fill, outline, max_width=146, size=None):
+def label_masks(text, size_px, max_width=146, size=None):
+    """(digits, digits with their outline) of a tile's label."""
     name = BOLD if len(text) < 2 else CONDENSED_BOLD
     f = fit_font(text, name, size or (118 if len(text) < 2 else 106), max_width)
     cx, cy = FACE_CENTRE
-    outer = text_mask(img.size, text, f, cx, cy, stroke=6)
-    inner = text_mask(img.size, text, f, cx, cy)
+    return text_mask(size_px, text, f, cx, cy), text_mask(size_px, text, f, cx, cy, stroke=6)
+
+
+def _label(img, text, fill, outline, max_width=146, size=None):
+    inner, outer = label_masks(text, img.size, max_width, size)
     paint(img, shifted(outer, 0, 5), adjust(outline, dl=-0.12), 0.45)
     paint(img, outer, outline)
     paint(img, inner, fill)

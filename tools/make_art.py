@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image  # noqa: E402
 
+import art_aid  # noqa: E402
 import art_icons  # noqa: E402
 import art_tiles  # noqa: E402
 import art_ui  # noqa: E402
@@ -42,8 +43,9 @@ HIGHEST_NUMBER = 99  # every two-digit cell number has its tile
 CARD_LABELS = ("+1", "+2", "-1", "-2")
 NUMBERS_PER_PAGE = 10  # tiles and highlights of one ten share a page of the number sheet
 NUMBER_SHEET = "Box/Tile_Number"
+AID_SHEET = "Box/Tile_Number_Aid"  # the colour-blind aid's tiles, same names; decoded only with the aid on
 SHEET_PADDING = 2  # transparent pixels between sheet cells, so filtering never bleeds a neighbour in
-ART_BUDGET = 3_000_000  # bytes of all sprite files together
+ART_BUDGET = 3_800_000  # bytes of all sprite files together (the aid's sheet takes about 1.1 MB)
 MIN_NEIGHBOUR_DELTA_E = 25.0
 
 ROUND_BUTTONS = {
@@ -52,6 +54,7 @@ ROUND_BUTTONS = {
     "VibrationOn": "#2FC26B", "VibrationOff": "#9AA3B8", "Shop": "#FF9434", "Gift": "#F062B8",
     "Restore": "#1EBFD3", "SignOut": "#FF5468", "Plus": "#2FC26B", "Home": "#3D8BFD", "Restart": "#FF9434",
     "Play": "#2FC26B", "Share": "#1EBFD3", "Rank": "#FFB020", "Fill": "#6A5CF0", "Check": "#2FC26B",
+    "Eye": "#1EBFD3",
 }
 SHOP_PACKS = (1, 2, 3, 5, 7, 10)  # gems drawn on Diamonds_1 .. Diamonds_6
 
@@ -90,17 +93,21 @@ def write_sheet(out, rel, sprites):
     write_index(stem, entries)
 
 
-def page_names(count):
-    return ["%s_%d" % (os.path.basename(NUMBER_SHEET), i) for i in range(1, count + 1)]
+def page_names(count, sheet=NUMBER_SHEET):
+    return ["%s_%d" % (os.path.basename(sheet), i) for i in range(1, count + 1)]
+
+
+def write_paged_sheet(out, sheet, pages):
+    names = page_names(len(pages), sheet)
+    for name, sprites in zip(names, pages):
+        write_sheet(out, os.path.join(os.path.dirname(sheet), name), sprites)
+    with open(os.path.join(out, sheet + ".json"), "w", encoding="utf-8") as f:
+        f.write(json.dumps({"pages": names}) + "\n")
 
 
 def write_number_sheet(out):
-    pages = art_tiles.number_pages(HIGHEST_NUMBER, NUMBERS_PER_PAGE)
-    names = page_names(len(pages))
-    for name, sprites in zip(names, pages):
-        write_sheet(out, os.path.join(os.path.dirname(NUMBER_SHEET), name), sprites)
-    with open(os.path.join(out, NUMBER_SHEET + ".json"), "w", encoding="utf-8") as f:
-        f.write(json.dumps({"pages": names}) + "\n")
+    write_paged_sheet(out, NUMBER_SHEET, art_tiles.number_pages(HIGHEST_NUMBER, NUMBERS_PER_PAGE))
+    write_paged_sheet(out, AID_SHEET, art_aid.aid_pages(HIGHEST_NUMBER, NUMBERS_PER_PAGE))
 
 
 def write_single(out, rel, img, border=(0, 0, 0, 0)):
@@ -199,6 +206,10 @@ def check_number_sheet(out):
     want = (["Num_%02d" % n for n in range(1, HIGHEST_NUMBER + 1)] +
             ["NumHighlight_%02d" % n for n in range(1, HIGHEST_NUMBER + 1)] + ["Num_" + c for c in CARD_LABELS])
     assert sorted(names) == sorted(want), "number sheet does not hold exactly the tiles, highlights and cards"
+    with open(os.path.join(out, SPRITES, AID_SHEET + ".json"), encoding="utf-8") as f:
+        aid_names = [n for page in json.load(f)["pages"] for n in check_index(os.path.join(folder, page + ".png"))]
+    assert sorted(aid_names) == ["Num_%02d" % n for n in range(1, HIGHEST_NUMBER + 1)], \
+        "the aid's sheet does not hold exactly the tiles"
     for number in range(1, HIGHEST_NUMBER + 1):
         page = pages[(number - 1) // NUMBERS_PER_PAGE]
         with open(os.path.join(folder, page + ".json"), encoding="utf-8") as f:

@@ -33,7 +33,7 @@ constexpr const char* PageNames[] = {
     "NewvsUIsGamesStarts",     "NewvsUIsGamesRuns",        "NewvsUIsGamesSettings",  "NewvsUIsGamesResults",
     "NewvsUIsGamesResurrections", "NewvUIsGamesPauses",    "NewvsUIsGameShops",      "NewvUIsGamesCourses",
     "NewvUIsGamesMasks",       "NewvsUIsGamesGiftCodes",   "NewvsUIsGamesTipss",     "NewvUIsGamesLeveslUps",
-    "NewvUIsGamesMaxsBoxs",    "NewvUIsGamesNewsRecords"};
+    "NewvUIsGamesMaxsBoxs",    "NewvUIsGamesNewsRecords",  "NewvsUIsGamesStatistics", "NewvsUIsGamesAccessibility"};
 
 Json Fail(const std::string& error) { return Json{{"ok", false}, {"error", error}}; }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/core/NewvAccessibilitysPrefs.h"
 #include "game/ui/GameToast.h"
 #include "online/host/VeltoSdkCloud.h"
 #include "online/host/VeltoSdkRecoveryNotice.h"
@@ -204,6 +205,8 @@ void NewGamesPlayersPrefsManagers::SaveData(std::string_view key, int value) {
 void NewGamesPlayersPrefsManagers::SaveData(std::string_view key, std::string_view value) { Put(key, value); }
 
 void NewGamesPlayersPrefsManagers::SaveData(std::string_view key, float value) { Put(key, value); }
+
+void NewGamesPlayersPrefsManagers::SaveJsonData(std::string_view key, Json value) { Put(key, std::move(value)); }
 
 int NewGamesPlayersPrefsManagers::GetIntData(std::string_view key) const {
   const Json* value = Member(key);
@@ -441,3 +444,5 @@ void NewGamesPlayersPrefsManagers::Awake() {
 bool NewGamesPlayersPrefsManagers::SoundOn() const { return !IsDataReady() || GetIntData(SoundOpen) == 1; }
 
 bool NewGamesPlayersPrefsManagers::MusicOn() const { return !IsDataReady() || GetIntData(MusicOpen) == 1; }
+
+bool NewGamesPlayersPrefsManagers::ReducedMotionOn() const { return NewvAccessibilitysPrefs::ReducedMotion(); }

@@ -70,6 +70,8 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
   void SaveData(std::string_view key, int value);
   void SaveData(std::string_view key, std::string_view value);
   void SaveData(std::string_view key, float value);
+  // A whole section (an object or a list) under `key`.
+  void SaveJsonData(std::string_view key, Json value);
 
   // Runs `changes` with every store it makes held back, then stores the document once: values that only make
   // sense together (a round at rest, a diamond paid with its marker gone) never reach the store half-way.
@@ -125,6 +127,7 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
   // The switches as the page framework reads them: on before the document is loaded.
   bool SoundOn() const override;
   bool MusicOn() const override;
+  bool ReducedMotionOn() const override;
 
  protected:
   // Names the live instance the source of the player's switches.

@@ -7,6 +7,8 @@ class NewGamesRoundPage {
   virtual bool InRound() const = 0;
   // Leaves the round: its move is settled, then the board's generation moves on.
   virtual void Suspend() = 0;
+  // The round ended with this score and highest number: the page counts it for its own round and account.
+  virtual void CountRoundOver(int score, int highestNumber) = 0;
 
   // The play page the page manager keeps; null when it has none.
   static NewGamesRoundPage* Find();

@@ -3,8 +3,11 @@
 #include "engine/core/GameObject.h"
 #include "game/core/NewGamePlaysLogics.h"
 #include "game/screens/GameScreens.h"
+#include "game/screens/NewvAnimationsSpeeds.h"
 
 void NewGamesScenes::BuildGameScene() {
   GameScreens::Register();
-  engine::GameObject::Create(DriverObjectName)->AddComponent<NewGamePlaysLogics>();
+  engine::GameObject* driver = engine::GameObject::Create(DriverObjectName);
+  driver->AddComponent<NewGamePlaysLogics>();
+  driver->AddComponent<NewvAnimationsSpeeds>();
 }

@@ -11,6 +11,7 @@
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
+#include "game/screens/NewGamesStatisticsRecorder.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvMergesScoreControllers.h"
 #include "game/core/NewvMergesEffectControllers.h"
@@ -225,6 +226,7 @@ void NewvMergesBoards::MergeAnimation(const Cell& start) {
         });
   }
   page.DetectionDiamond(start);
+  NewGamesStatisticsRecorder::Merged(page, k + 1, number + 1);
   entities.CreateScore(page.MergeEffectFrame(), popup, start->Position());
   page.AddMergeScore(total);
   page.AfterNamed("MergeAnimationTime", NewvMergesStepsDatas::MergeTime * static_cast<float>(stepCount) + MergeFinishDelay,
@@ -325,6 +327,7 @@ void NewvMergesBoards::CourseCheck() {
 }
 
 void NewvMergesBoards::AtRest() {
+  NewGamesStatisticsRecorder::Rested(page);
   if (Game().isCourse) CourseCheck();
   SaveOrLose();
 }

@@ -7,6 +7,7 @@
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStatesManagers.h"
+#include "game/screens/NewGamesStatisticsRecorder.h"
 #include "game/screens/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
 #include "game/screens/NewvsUIsGameShops.h"
@@ -74,6 +75,9 @@ void NewvsUIsGamesResurrections::OnRevive(int price) {
   const int oldToken = NewGamesDatas::GameToken;
   NewGamesDatas::GameToken -= price;
   Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
+  if (const auto* run = NewvsUIsManagers::Instance().GetPage<NewvsUIsGamesRuns>()) {
+    NewGamesStatisticsRecorder::Spent(*run, price);
+  }
   NewGamesManagers::Instance().SetCurToken(oldToken);
   ReviveCallback();
 }

@@ -23,6 +23,7 @@
 #include "game/core/NewGamesPoolsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
 #include "game/core/NewGamesStatesManagers.h"
+#include "game/screens/NewGamesStatisticsRecorder.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvUIsAttentionsPulses.h"
 #include "game/screens/NewvUIsGamesLeveslUps.h"
@@ -134,6 +135,9 @@ void NewvsUIsGamesRuns::OnEnter() {
 }
 
 void NewvsUIsGamesRuns::OnTick() {
+  if (InRound() && !Game().isPause && !Game().isFinish) {
+    NewGamesStatisticsRecorder::Played(*this, engine::Time::UnscaledDeltaTime());
+  }
   UpdateScore();
   UpdateLevel();
   UpdateToken();
@@ -161,6 +165,10 @@ bool NewvsUIsGamesRuns::InRound() const {
 void NewvsUIsGamesRuns::Suspend() {
   Settle();
   ++boardGeneration;
+}
+
+void NewvsUIsGamesRuns::CountRoundOver(int score, int highestNumber) {
+  NewGamesStatisticsRecorder::RoundOver(*this, score, highestNumber);
 }
 
 void NewvsUIsGamesRuns::SetMergeAndCardInfo() {
@@ -405,6 +413,7 @@ void NewvsUIsGamesRuns::Spend(const char* analyticsEvent, int price, bool& armed
   const int old = NewGamesDatas::GameToken;
   NewGamesDatas::GameToken -= price;
   Prefs::Instance().SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
+  NewGamesStatisticsRecorder::Spent(*this, price);
   Game().SetCurToken(old);
   Game().isDrag = false;
   Disarm(armed, toolButton);
@@ -490,10 +499,11 @@ void NewvsUIsGamesRuns::DetectionDiamond(const Cell& _merge) {
   NewGamesDatas::GameToken += 1;
   game.rewardDiamond += 1;
   Prefs& prefs = Prefs::Instance();
-  prefs.SaveTogether([&game, &prefs] {
+  prefs.SaveTogether([this, &game, &prefs] {
     prefs.SaveData(Prefs::PlayerToken, NewGamesDatas::GameToken);
     prefs.SaveData(Prefs::RewardDiamond, game.rewardDiamond);
     game.SaveDiamondMerge();
+    NewGamesStatisticsRecorder::Earned(*this, 1);
   });
   FlyDiamond(_merge);
 }

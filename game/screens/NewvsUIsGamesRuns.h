@@ -81,6 +81,7 @@ class NewvsUIsGamesRuns : public NewParentUIPage, public NewGamesRoundPage {
   int Round() const { return boardGeneration; }
   // Leaves the round: its move is settled, then the board's generation moves on.
   void Suspend() override;
+  void CountRoundOver(int score, int highestNumber) override;
   // A merge's score: the score counter, the experience and the level-up.
   void AddMergeScore(int score);
 

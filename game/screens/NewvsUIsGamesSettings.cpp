@@ -4,6 +4,7 @@
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
 #include "game/screens/NewvsUIsHintsSwitchs.h"
+#include "game/screens/NewvsUIsPagesLinks.h"
 #include "game/ui/GameAudio.h"
 #include "game/ui/GameToast.h"
 #include "game/core/NewvPlatsformUtils.h"
@@ -45,6 +46,8 @@ void NewvsUIsGamesSettings::OnCreate() {
   W::Bind(restoreBtn.Get(), *this, &Self::OnRestore);
   NewvsUIsHintsSwitchs::Build(*this);
   W::Bind(logoutBtn.Get(), *this, &Self::OnLogout);
+  NewvsUIsPagesLinks::BindAccessibility(W::FindOptional<engine::Button>(root, "BG/Button_Accessibility"));
+  NewvsUIsPagesLinks::BindStatistics(W::FindOptional<engine::Button>(root, "BG/Button_Statistics"));
   if (logoutBtn && logoutBusyToken == 0) {
     logoutBusyToken = Brambly::Sdk::VeltoSdkLogoutService::BusyChanged.Subscribe(
         W::Guarded(*this, [](Self& page, bool busy) { W::SetInteractable(page.logoutBtn.Get(), !busy); }));

@@ -16,6 +16,7 @@
 #include "game/screens/NewvsUIsGameShops.h"
 #include "game/screens/NewvsUIsGamesGiftCodes.h"
 #include "game/screens/NewvsUIsGamesSettings.h"
+#include "game/screens/NewvsUIsPagesLinks.h"
 #include "game/core/NewvPlatsformUtils.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/VeltoSdkBridge.h"
@@ -73,6 +74,7 @@ void NewvsUIsGamesStarts::BindButtons() {
   W::Bind(shopBtn.Get(), [] { NewvsUIsManagers::Instance().ShowPage<NewvsUIsGameShops>(); });
   W::Bind(tokenBtn.Get(), [] { NewvsUIsManagers::Instance().ShowPage<NewvsUIsGameShops>(); });
   W::Bind(giftBtn.Get(), [] { NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesGiftCodes>(); });
+  NewvsUIsPagesLinks::BindStatistics(W::FindOptional<engine::Button>(PageTransform(), "Anchors_UpLeft/Button_Statistics"));
 }
 
 void NewvsUIsGamesStarts::OnPlay() {

@@ -7,6 +7,7 @@
 #include "engine/tween/ValueTween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "game/ui/PlayerSwitches.h"
 #include "game/ui/NewvTimesReckons.h"
 #include "game/ui/NewvTimesReckonsManager.h"
 
@@ -68,8 +69,15 @@ void NewParentNewvUIsAnimators::Fade(GameObject& target, const Info& info) {
   }
 }
 
-void NewParentNewvUIsAnimators::PlayGroup(const std::vector<Info>& steps, float animationTime, Completion completion) {
-  for (const Info& step : steps) RunAnimation(step);
+void NewParentNewvUIsAnimators::PlayGroup(const std::vector<Info>& steps, float animationTime, Completion completion,
+                                          bool entrance) {
+  const float share = entrance ? PlayerSwitches::EntranceSeconds(1) : 1;
+  for (Info step : steps) {
+    step.delayTime *= share;
+    step.AniTime *= share;
+    RunAnimation(step);
+  }
+  animationTime *= share;
   // Owned by this object: the completion is dropped if the animated object is destroyed first, but not when
   // it is merely deactivated (a routine would stop then, and the page would never finish hiding).
   NewvTimesReckonsManager::Instance().CreateNewvTimesReckons(&gameObject())->StartTimerForSecond(

@@ -14,8 +14,10 @@ class NewParentNewvUIsAnimators : public engine::Component {
   void RunAnimation(const NewvUIsAnimatorsInfo& animationInfo);
 
  protected:
-  // Starts every step, then completes after `animationTime` seconds (scaled) on an owned timer.
-  void PlayGroup(const std::vector<NewvUIsAnimatorsInfo>& steps, float animationTime, Completion completion);
+  // Starts every step, then completes after `animationTime` seconds (scaled) on an owned timer. An entrance
+  // is played in the share of its time that reduced motion leaves it.
+  void PlayGroup(const std::vector<NewvUIsAnimatorsInfo>& steps, float animationTime, Completion completion,
+                 bool entrance = false);
 
  private:
   void Fade(engine::GameObject& target, const NewvUIsAnimatorsInfo& info);

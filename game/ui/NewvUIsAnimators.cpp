@@ -10,5 +10,5 @@ void NewvUIsAnimators::RunAnimation(const std::string& _animatorName, Completion
     if (_action) _action();
     return;
   }
-  PlayGroup(*group->InfoList, group->AnimationTime, std::move(_action));
+  PlayGroup(*group->InfoList, group->AnimationTime, std::move(_action), _animatorName == EntranceName);
 }

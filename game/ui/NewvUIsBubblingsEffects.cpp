@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/PlayerSwitches.h"
 
 using engine::GameObject;
 using engine::Image;
@@ -42,7 +43,9 @@ engine::Routine NewvUIsBubblingsEffects::Schedule() {
   }
 }
 
+// A screen-wide effect: none rise with reduced motion.
 void NewvUIsBubblingsEffects::Spawn() {
+  if (PlayerSwitches::ReducedMotionNow()) return;
   std::erase_if(pool, [](const engine::Handle<Image>& h) { return !h; });
   if (pool.empty()) Grow(PoolGrowth);
   Image* image = pool.back().Get();

@@ -10,5 +10,6 @@ void NewvsUIsPagesAnimators::RunAnimation(NewvUIEDAnimatorData::AniType _aniType
     if (_action) _action();
     return;
   }
-  PlayGroup(*group->InfoList, group->AnimationTime, std::move(_action));
+  PlayGroup(*group->InfoList, group->AnimationTime, std::move(_action),
+            _aniType == NewvUIEDAnimatorData::AniType::Enable);
 }

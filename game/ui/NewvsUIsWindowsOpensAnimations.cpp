@@ -7,6 +7,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/ValueTween.h"
 #include "engine/ui/Image.h"
+#include "game/ui/PlayerSwitches.h"
 
 void NewvsUIsWindowsOpensAnimations::PlayOpenAnimation() {
   engine::GameObject* maskObject = gameObject().Find("Mask");
@@ -18,10 +19,11 @@ void NewvsUIsWindowsOpensAnimations::PlayOpenAnimation() {
 
   auto scale = std::make_shared<engine::ValueTween<engine::Vec3>>(
       [pose] { return pose->LocalScale(); }, [pose](engine::Vec3 v) { pose->SetLocalScale(v); }, engine::Vec3::One(),
-      ScaleSeconds);
+      PlayerSwitches::EntranceSeconds(ScaleSeconds));
   scale->SetEase(engine::Ease::OutBack).SetTarget(pose, &gameObject());
   auto fade = std::make_shared<engine::ValueTween<float>>(
-      [mask] { return mask->GetColor().a; }, [mask](float a) { mask->SetAlpha(a); }, MaskAlpha, MaskSeconds);
+      [mask] { return mask->GetColor().a; }, [mask](float a) { mask->SetAlpha(a); }, MaskAlpha,
+      PlayerSwitches::EntranceSeconds(MaskSeconds));
   fade->SetEase(engine::Ease::Linear).SetTarget(mask, maskObject);
   auto sequence = std::make_shared<engine::Sequence>();
   sequence->Append(scale).Append(fade);

@@ -5,6 +5,11 @@ bool PlayerSwitches::SoundOnNow() {
   return !switches || switches->SoundOn();
 }
 
+bool PlayerSwitches::ReducedMotionNow() {
+  const PlayerSwitches* switches = Current();
+  return switches && switches->ReducedMotionOn();
+}
+
 bool PlayerSwitches::MusicOnNow() {
   const PlayerSwitches* switches = Current();
   return !switches || switches->MusicOn();
