@@ -120,9 +120,26 @@ std::uint32_t Packed(const SDL_Color& c) {
   return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
 }
 
-// Multiplies an RGBA32 surface by a tint the way SDL's modulating blitters do.
+// A 32-bit pixel's channels in the surface's format.
+SDL_Color ChannelsOf(std::uint32_t pixel, const SDL_PixelFormat& f) {
+  return {static_cast<Uint8>(pixel >> f.Rshift), static_cast<Uint8>(pixel >> f.Gshift),
+          static_cast<Uint8>(pixel >> f.Bshift), static_cast<Uint8>(pixel >> f.Ashift)};
+}
+
+std::uint32_t PixelAt(const SDL_Surface& s, int x, int y) {
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch + x * 4, sizeof pixel);
+  return pixel;
+}
+
+// Multiplies a 32-bit surface with an alpha channel by a tint (0xRRGGBBAA) the way SDL's modulating blitters do.
 void Tint(SDL_Surface* surface, std::uint32_t tint) {
-  const std::uint32_t mod[4] = {tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF};
+  const SDL_PixelFormat& f = *surface->format;
+  const auto modOf = [&](std::uint32_t shift) {
+    return shift == f.Rshift ? tint >> 24 : shift == f.Gshift ? (tint >> 16) & 0xFF : shift == f.Bshift ? (tint >> 8) & 0xFF : tint & 0xFF;
+  };
+  // Byte by byte in memory order, as the channels lie on a little-endian machine.
+  const std::uint32_t mod[4] = {modOf(0), modOf(8), modOf(16), modOf(24)};
   for (int y = 0; y < surface->h; ++y) {
     auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
     for (int i = 0; i < surface->w * 4; ++i) p[i] = static_cast<std::uint8_t>(p[i] * mod[i % 4] / 255);
@@ -139,31 +156,55 @@ constexpr std::size_t UniformMemoLimit = 4096;
 // The one colour of every pixel of `region`, if it has one: such a quad is a flat fill, whatever its size.
 std::optional<SDL_Color> UniformColour(SDL_Surface* surface, const SDL_Rect& region) {
   if (!surface || region.w * region.h > UniformCheckLimit) return std::nullopt;
-  const auto at = [&](int x, int y) {
-    const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-    return SDL_Color{p[0], p[1], p[2], p[3]};
-  };
-  const SDL_Color first = at(region.x, region.y);
+  const std::uint32_t first = PixelAt(*surface, region.x, region.y);
   for (int y = region.y; y < region.y + region.h; ++y) {
     for (int x = region.x; x < region.x + region.w; ++x) {
-      const SDL_Color c = at(x, y);
-      if (c.r != first.r || c.g != first.g || c.b != first.b || c.a != first.a) return std::nullopt;
+      if (PixelAt(*surface, x, y) != first) return std::nullopt;
     }
   }
-  return first;
+  return ChannelsOf(first, *surface->format);
 }
 
 Uint8 Times(Uint8 a, Uint8 b) { return static_cast<Uint8>(a * b / 255); }
 
-bool Opaque(SDL_Surface* rgba) {
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x) {
-      if (p[x * 4 + 3] != 255) return false;
+bool Opaque(const SDL_Surface* s) {
+  const std::uint32_t alpha = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    for (int x = 0; x < s->w; ++x) {
+      if ((PixelAt(*s, x, y) & alpha) != alpha) return false;
     }
   }
   return true;
 }
+
+// A streaming texture's pixels, locked and seen as a surface in the texture's format. The software renderer
+// hands out its own pixels, so nothing is copied; locking first runs the drawing queued with the texture.
+class LockedPixels {
+ public:
+  explicit LockedPixels(SDL_Texture* texture) : texture(texture) {
+    Uint32 format = 0;
+    int w = 0, h = 0, pitch = 0;
+    void* pixels = nullptr;
+    if (!texture || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
+        SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+      return;
+    }
+    view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
+    if (!view) SDL_UnlockTexture(texture);
+  }
+  ~LockedPixels() {
+    if (!view) return;
+    SDL_FreeSurface(view);
+    SDL_UnlockTexture(texture);
+  }
+  LockedPixels(const LockedPixels&) = delete;
+  LockedPixels& operator=(const LockedPixels&) = delete;
+  SDL_Surface* Surface() const { return view; }
+
+ private:
+  SDL_Texture* texture;
+  SDL_Surface* view = nullptr;
+};
 
 // The pixels of `src` in `from`, as they are (no blending), scaled to fill `out`.
 int CopyRegion(SDL_Surface* src, SDL_Rect from, SDL_Surface* out) {
@@ -234,7 +275,7 @@ std::size_t TurnedSide(int w, int h, double c, double s) {
   return static_cast<std::size_t>(std::ceil(w * std::abs(c) + h * std::abs(s))) + 2;
 }
 
-// The quad's region of `source` (RGBA32) turned, scaled and tinted, in ARGB8888, on a canvas just big
+// The quad's region of `source` (32 bits with alpha) turned, scaled and tinted, in ARGB8888, on a canvas just big
 // enough that the quad's centre is the canvas's centre. Sampled like SDL's triangle filler: the nearest texel.
 SDL_Surface* TurnedCopy(SDL_Surface* source, const TurnedQuad& q, SDL_Color tint) {
   const double angle = 2 * std::numbers::pi * q.step / TurnSteps, c = std::cos(angle), s = std::sin(angle);
@@ -256,10 +297,10 @@ SDL_Surface* TurnedCopy(SDL_Surface* source, const TurnedQuad& q, SDL_Color tint
         row[x] = 0;
         continue;
       }
-      const auto* p = static_cast<const std::uint8_t*>(source->pixels) + (q.src.y + static_cast<int>(v)) * source->pitch +
-                      (q.src.x + static_cast<int>(u)) * 4;
-      row[x] = (std::uint32_t{Times(p[3], tint.a)} << 24) | (std::uint32_t{Times(p[0], tint.r)} << 16) |
-               (std::uint32_t{Times(p[1], tint.g)} << 8) | Times(p[2], tint.b);
+      const SDL_Color p =
+          ChannelsOf(PixelAt(*source, q.src.x + static_cast<int>(u), q.src.y + static_cast<int>(v)), *source->format);
+      row[x] = (std::uint32_t{Times(p.a, tint.a)} << 24) | (std::uint32_t{Times(p.r, tint.r)} << 16) |
+               (std::uint32_t{Times(p.g, tint.g)} << 8) | Times(p.b, tint.b);
     }
   }
   return out;
@@ -284,8 +325,10 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForWindow(SDL_Window* window
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
   const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  return std::make_unique<SdlRenderBackend>(renderer, software,
-                                            software ? TextureFormatFor(SDL_GetWindowPixelFormat(window)) : 0);
+  auto backend = std::make_unique<SdlRenderBackend>(renderer, software,
+                                                    software ? TextureFormatFor(SDL_GetWindowPixelFormat(window)) : 0);
+  backend->releasesPixels = true;
+  return backend;
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForSurface(SDL_Surface* surface) {
@@ -307,7 +350,10 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForWindowSurface(SDL_Window*
     return nullptr;
   }
   auto backend = ForSurface(surface);
-  if (backend) backend->surfaceWindow = window;
+  if (backend) {
+    backend->surfaceWindow = window;
+    backend->releasesPixels = true;
+  }
   return backend;
 }
 
@@ -413,9 +459,34 @@ SDL_Texture* SdlRenderBackend::Upload(const Texture& texture) {
   up.lastFrame = frame;
   if (up.texture && up.version == texture.Version()) return up.texture;
   if (up.texture) SDL_DestroyTexture(up.texture);
-  up.texture = MakeTexture(texture.Surface());
+  SDL_Surface* pixels = texture.Surface();
+  up.texture = software ? MakeLockable(pixels) : MakeTexture(pixels);
   up.version = texture.Version();
+  if (up.texture && releasesPixels) texture.ReleasePixels();
   return up.texture;
+}
+
+SDL_Texture* SdlRenderBackend::Lockable(int w, int h) {
+  SDL_Texture* made = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+  return made;
+}
+
+SDL_Texture* SdlRenderBackend::MakeLockable(SDL_Surface* rgba) {
+  if (!rgba) return nullptr;
+  SDL_Texture* made = Lockable(rgba->w, rgba->h);
+  bool filled = false;
+  if (made) {
+    const LockedPixels to(made);
+    filled = to.Surface() && SDL_ConvertPixels(rgba->w, rgba->h, rgba->format->format, rgba->pixels, rgba->pitch,
+                                               textureFormat, to.Surface()->pixels, to.Surface()->pitch) == 0;
+  }
+  if (!filled) {
+    if (made) SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  if (Opaque(rgba)) SDL_SetTextureUserData(made, &OpaqueMark);
+  return made;
 }
 
 SDL_Texture* SdlRenderBackend::MakeTexture(SDL_Surface* rgba) {
@@ -435,7 +506,10 @@ SDL_Texture* SdlRenderBackend::MakeTexture(SDL_Surface* rgba) {
 std::optional<SDL_Color> SdlRenderBackend::Uniform(const Texture& texture, const SDL_Rect& region) {
   const std::string key = RegionKey(texture, region);
   auto found = uniform.find(key);
-  if (found == uniform.end()) found = uniform.emplace(key, UniformColour(texture.Surface(), region)).first;
+  if (found == uniform.end()) {
+    const LockedPixels pixels(Upload(texture));
+    found = uniform.emplace(key, UniformColour(pixels.Surface(), region)).first;
+  }
   return found->second;
 }
 
@@ -445,14 +519,21 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
                           std::to_string(tint);
   TextureCache::Entry& entry = scaledCopies.Touch(key, frame);
   if (entry.texture) return entry.texture;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!out) return nullptr;
-  SDL_Texture* made = nullptr;
-  if (CopyRegion(texture.Surface(), src, out) == 0) {
-    if (tint != NoTint) Tint(out, tint);
-    made = MakeTexture(out);
+  // Made from the upload, in the format it is drawn in, straight into the copy's own pixels.
+  SDL_Texture* source = Upload(texture);
+  SDL_Texture* made = source ? Lockable(dw, dh) : nullptr;
+  if (!made) return nullptr;
+  bool opaque = false;
+  {
+    const LockedPixels from(source), to(made);
+    if (!from.Surface() || !to.Surface() || CopyRegion(from.Surface(), src, to.Surface()) != 0) {
+      SDL_DestroyTexture(made);
+      return nullptr;
+    }
+    if (tint != NoTint) Tint(to.Surface(), tint);
+    opaque = Opaque(to.Surface());
   }
-  SDL_FreeSurface(out);
+  if (opaque) SDL_SetTextureUserData(made, &OpaqueMark);
   return Keep(scaledCopies, entry, made, static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4);
 }
 
@@ -522,7 +603,11 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
     const double side = std::hypot(q.width, q.height) + 2;
     // A copy bigger than a quarter of the budget would crowd out the rest: such quads keep the slow path.
     if (side * side * 4 > static_cast<double>(TurnedBudget) / 4) return false;
-    SDL_Surface* copy = TurnedCopy(texture.Surface(), q, tint);
+    SDL_Surface* copy = nullptr;
+    {
+      const LockedPixels source(Upload(texture));
+      if (source.Surface()) copy = TurnedCopy(source.Surface(), q, tint);
+    }
     if (!copy) return false;
     turnedCopies.Store(entry, MakeTexture(copy), static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4);
     SDL_FreeSurface(copy);

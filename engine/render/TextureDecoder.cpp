@@ -30,7 +30,7 @@ class Worker {
   }
 
   void Queue(const std::shared_ptr<Texture>& texture) {
-    if (texture->IsDecoded()) return;
+    if (texture->IsDecoded() || texture->IsReleased()) return;
     {
       std::lock_guard lock(mutex);
       queue.push_back(texture);
