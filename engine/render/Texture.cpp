@@ -134,10 +134,15 @@ void Texture::FreePixels() const {
   surface = nullptr;
 }
 
-void Texture::DecodeNow() const {
-  if (IsDecoded()) return;
+void Texture::DecodeNow() const { DecodePixels(true); }
+
+void Texture::DecodeAhead() const { DecodePixels(false); }
+
+void Texture::DecodePixels(bool evenIfReleased) const {
+  const auto done = [&] { return IsDecoded() || (!evenIfReleased && IsReleased()); };
+  if (done()) return;
   std::lock_guard lock(decodeMutex);
-  if (decoded.load(std::memory_order_relaxed)) return;
+  if (done()) return;
   surface = DecodePng(png, width, height);
   decodedFileBytes.fetch_add(FileBytes(), std::memory_order_relaxed);
   released.store(false, std::memory_order_release);

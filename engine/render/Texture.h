@@ -52,6 +52,8 @@ class Texture {
   SDL_Surface* Surface() const;
   // Decodes the pixels unless that is done; any thread. Does not count as a use.
   void DecodeNow() const;
+  // The same, ahead of need: not for pixels released since (the decoder thread's work).
+  void DecodeAhead() const;
   bool IsDecoded() const { return decoded.load(std::memory_order_acquire); }
   // Frees the decoded pixels of a texture loaded from a file once a backend holds its own copy of them; asked
   // for again, they are decoded again from the file. False, and nothing freed, for a texture made from pixels.
@@ -73,6 +75,7 @@ class Texture {
   std::uint32_t PixelArgb(int x, int y) const;
 
  private:
+  void DecodePixels(bool evenIfReleased) const;
   std::size_t FileBytes() const;  // the pixels' bytes when decoded from a file, else 0
   void FreePixels() const;
 

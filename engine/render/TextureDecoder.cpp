@@ -53,7 +53,7 @@ class Worker {
       queue.pop_front();
       busy = true;
       lock.unlock();
-      if (texture) texture->DecodeNow();
+      if (texture) texture->DecodeAhead();
       lock.lock();
       busy = false;
       changed.notify_all();

@@ -161,7 +161,9 @@ TEST_F(TextureDecodeTest, AWindowsBackendDrawsFromItsUploadsWhatTheEnginesPixels
   WritePng("Art", 24, 16, 5);
   const auto texture = Texture::Load("Art");
   ASSERT_TRUE(texture);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // offered only when asked for by name
   ASSERT_EQ(SDL_VideoInit("dummy"), 0) << SDL_GetError();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
   SDL_Window* window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
@@ -185,7 +187,9 @@ TEST_F(TextureDecodeTest, AWindowsBackendDrawsFromItsUploadsWhatTheEnginesPixels
         backend->BeginFrame({0.2f, 0.3f, 0.4f, 1});
         backend->DrawTriangles(texture.get(), quads, indices);
         backend->EndFrame();
-        if (backend == windowBackend.get() && frame == 0) EXPECT_TRUE(texture->IsReleased());
+        if (backend == windowBackend.get() && frame == 0) {
+          EXPECT_TRUE(texture->IsReleased());
+        }
       }
       const auto diff = DamageCheck::Difference(*SDL_GetWindowSurface(window), *target);
       EXPECT_FALSE(diff) << "frame " << frame << ": " << diff->w << "x" << diff->h << " at " << diff->x << "," << diff->y;
