@@ -26,7 +26,7 @@ struct TurnedQuad {
 
 namespace {
 
-constexpr std::int64_t StaleFrames = 300;         // uploads unused this long are freed
+constexpr std::int64_t StaleFrames = 300;         // uploads unused this long are freed (at once when their texture goes)
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
 constexpr int SolidCopyArea = 128 * 128;
@@ -462,6 +462,7 @@ SDL_Texture* SdlRenderBackend::Upload(const Texture& texture) {
   SDL_Surface* pixels = texture.Surface();
   up.texture = software ? MakeLockable(pixels) : MakeTexture(pixels);
   up.version = texture.Version();
+  up.owner = texture.Lifetime();
   if (up.texture && releasesPixels) texture.ReleasePixels();
   return up.texture;
 }
@@ -701,7 +702,7 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, const std::vector<Ve
 
 void SdlRenderBackend::DropStale() {
   for (auto it = uploads.begin(); it != uploads.end();) {
-    if (frame - it->second.lastFrame > StaleFrames) {
+    if (frame - it->second.lastFrame > StaleFrames || it->second.owner.expired()) {
       SDL_DestroyTexture(it->second.texture);
       it = uploads.erase(it);
     } else {

@@ -95,6 +95,7 @@ class SdlRenderBackend final : public RenderBackend {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     std::int64_t lastFrame = 0;
+    std::weak_ptr<const void> owner;  // the texture's lifetime
   };
 
   SDL_Texture* Upload(const Texture& texture);

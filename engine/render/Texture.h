@@ -71,6 +71,9 @@ class Texture {
     ++version;
     SceneRevision::Bump();
   }
+  // Expires when the texture is destroyed: what a backend made of it can go at once (a text that changes every
+  // frame is a new texture every frame).
+  std::weak_ptr<const void> Lifetime() const { return lifetime; }
   // Pixel as 0xAARRGGBB; 0 outside.
   std::uint32_t PixelArgb(int x, int y) const;
 
@@ -91,6 +94,7 @@ class Texture {
   int height;
   std::uint64_t id;
   std::uint64_t version = 1;
+  std::shared_ptr<const int> lifetime = std::make_shared<const int>(0);
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/render/RendererChoice.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasOrder.h"
@@ -275,7 +276,8 @@ void UiRenderer::Reset() {
     Log::Info("[Render] the window's renderer held " + mb(target.backend->UploadBytes()) + " MB of uploaded images, " +
               mb(target.backend->ScaledCopyBytes()) + " MB of scaled copies, " +
               mb(target.backend->TurnedCopyBytes()) + " MB of turned copies; the engine held " +
-              mb(Texture::DecodedFileBytes()) + " MB of decoded images");
+              mb(Texture::DecodedFileBytes()) + " MB of decoded images and " + mb(TextRasterizer::CachedBytes()) +
+              " MB of rendered texts (" + std::to_string(TextRasterizer::CachedCount()) + ")");
   }
   if (target.backend && target.window && target.window != Engine::Window()) {
     // The window is gone and took its renderer with it: forget the backend without touching SDL.
