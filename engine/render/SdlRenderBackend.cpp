@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -132,17 +133,37 @@ std::uint32_t PixelAt(const SDL_Surface& s, int x, int y) {
   return pixel;
 }
 
+Uint8 Times(Uint8 a, Uint8 b) { return static_cast<Uint8>(a * b / 255); }
+
+// What SDL's modulating blitters make of each value of each channel (r, g, b, a) under a tint, looked up.
+struct Modulation {
+  explicit Modulation(SDL_Color tint) {
+    const Uint8 mod[4] = {tint.r, tint.g, tint.b, tint.a};
+    for (std::size_t k = 0; k < 4; ++k) {
+      for (int v = 0; v < 256; ++v) of[k][static_cast<std::size_t>(v)] = Times(static_cast<Uint8>(v), mod[k]);
+    }
+  }
+  std::array<std::array<Uint8, 256>, 4> of{};
+};
+
 // Multiplies a 32-bit surface with an alpha channel by a tint (0xRRGGBBAA) the way SDL's modulating blitters do.
 void Tint(SDL_Surface* surface, std::uint32_t tint) {
+  const Modulation m({static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
+                      static_cast<Uint8>(tint)});
   const SDL_PixelFormat& f = *surface->format;
-  const auto modOf = [&](std::uint32_t shift) {
-    return shift == f.Rshift ? tint >> 24 : shift == f.Gshift ? (tint >> 16) & 0xFF : shift == f.Bshift ? (tint >> 8) & 0xFF : tint & 0xFF;
+  // The table of each byte in memory order, as the channels lie on a little-endian machine.
+  const auto tableAt = [&](std::uint32_t shift) {
+    return &m.of[shift == f.Rshift ? 0 : shift == f.Gshift ? 1 : shift == f.Bshift ? 2 : 3];
   };
-  // Byte by byte in memory order, as the channels lie on a little-endian machine.
-  const std::uint32_t mod[4] = {modOf(0), modOf(8), modOf(16), modOf(24)};
+  const std::array<Uint8, 256>* byte[4] = {tableAt(0), tableAt(8), tableAt(16), tableAt(24)};
   for (int y = 0; y < surface->h; ++y) {
     auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    for (int i = 0; i < surface->w * 4; ++i) p[i] = static_cast<std::uint8_t>(p[i] * mod[i % 4] / 255);
+    for (int x = 0; x < surface->w; ++x, p += 4) {
+      p[0] = (*byte[0])[p[0]];
+      p[1] = (*byte[1])[p[1]];
+      p[2] = (*byte[2])[p[2]];
+      p[3] = (*byte[3])[p[3]];
+    }
   }
 }
 
@@ -164,8 +185,6 @@ std::optional<SDL_Color> UniformColour(SDL_Surface* surface, const SDL_Rect& reg
   }
   return ChannelsOf(first, *surface->format);
 }
-
-Uint8 Times(Uint8 a, Uint8 b) { return static_cast<Uint8>(a * b / 255); }
 
 bool Opaque(const SDL_Surface* s) {
   const std::uint32_t alpha = s->format->Amask;
@@ -287,6 +306,9 @@ SDL_Surface* TurnedCopy(SDL_Surface* source, const TurnedQuad& q, SDL_Color tint
   const double kx = static_cast<double>(q.src.w) / q.width;
   const double ky = (q.mirrored ? -1.0 : 1.0) * q.src.h / q.height;
   const float dux = static_cast<float>(c * kx), dvx = static_cast<float>(-s * ky);
+  const Modulation m(tint);
+  const SDL_PixelFormat& f = *source->format;
+  const int rs = f.Rshift, gs = f.Gshift, bs = f.Bshift, as = f.Ashift;
   for (int y = 0; y < ch; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
     const double dx = 0.5 - cw / 2.0, dy = y + 0.5 - ch / 2.0;
@@ -297,10 +319,9 @@ SDL_Surface* TurnedCopy(SDL_Surface* source, const TurnedQuad& q, SDL_Color tint
         row[x] = 0;
         continue;
       }
-      const SDL_Color p =
-          ChannelsOf(PixelAt(*source, q.src.x + static_cast<int>(u), q.src.y + static_cast<int>(v)), *source->format);
-      row[x] = (std::uint32_t{Times(p.a, tint.a)} << 24) | (std::uint32_t{Times(p.r, tint.r)} << 16) |
-               (std::uint32_t{Times(p.g, tint.g)} << 8) | Times(p.b, tint.b);
+      const std::uint32_t p = PixelAt(*source, q.src.x + static_cast<int>(u), q.src.y + static_cast<int>(v));
+      row[x] = (std::uint32_t{m.of[3][(p >> as) & 0xFF]} << 24) | (std::uint32_t{m.of[0][(p >> rs) & 0xFF]} << 16) |
+               (std::uint32_t{m.of[1][(p >> gs) & 0xFF]} << 8) | m.of[2][(p >> bs) & 0xFF];
     }
   }
   return out;
