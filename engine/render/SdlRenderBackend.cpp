@@ -556,13 +556,14 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
     opaque = Opaque(to.Surface());
   }
   if (opaque) SDL_SetTextureUserData(made, &OpaqueMark);
-  return Keep(scaledCopies, entry, made, static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4);
+  return Keep(scaledCopies, entry, made, static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4,
+              texture.Lifetime());
 }
 
 SDL_Texture* SdlRenderBackend::Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made,
-                                    std::size_t bytes) {
+                                    std::size_t bytes, std::weak_ptr<const void> source) {
   if (!made || TextureCache::Steady(entry)) {
-    cache.Store(entry, made, bytes);
+    cache.Store(entry, made, bytes, std::move(source));
     return entry.texture;
   }
   oneOffs.push_back(made);
@@ -631,7 +632,8 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
       if (source.Surface()) copy = TurnedCopy(source.Surface(), q, tint);
     }
     if (!copy) return false;
-    turnedCopies.Store(entry, MakeTexture(copy), static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4);
+    turnedCopies.Store(entry, MakeTexture(copy), static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4,
+                       texture.Lifetime());
     SDL_FreeSurface(copy);
     if (!entry.texture) return false;
   }

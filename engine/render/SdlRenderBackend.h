@@ -121,7 +121,8 @@ class SdlRenderBackend final : public RenderBackend {
   void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
   // A copy just made for `entry` of `cache`: kept there when the entry is steady; else drawn this frame only and
   // freed at its end, so that the steps of an animation do not crowd out the copies that stay in use.
-  SDL_Texture* Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made, std::size_t bytes);
+  SDL_Texture* Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made, std::size_t bytes,
+                    std::weak_ptr<const void> source = {});
   // The region `src` of `texture` scaled to dw x dh and tinted.
   SDL_Texture* PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh, std::uint32_t tint);
   void DropStale();
