@@ -55,7 +55,8 @@ bool AnyEntry(const std::filesystem::path& folder, const std::function<bool(std:
 }  // namespace
 
 bool RendererChoice::HasGpuDeviceUnder(const std::filesystem::path& devices) {
-  return AnyEntry(devices / "dri", [](std::string_view name) { return Numbered(name, "card") || Numbered(name, "renderD"); }) ||
+  const auto drm = [](std::string_view name) { return Numbered(name, "card") || Numbered(name, "renderD"); };
+  return AnyEntry(devices / "dri", drm) ||
          AnyEntry(devices, [](std::string_view name) { return Numbered(name, "nvidia"); });
 }
 

@@ -27,7 +27,8 @@ struct TurnedQuad {
 
 namespace {
 
-constexpr std::int64_t StaleFrames = 300;         // uploads unused this long are freed (at once when their texture goes)
+// Uploads unused this long are freed (at once when their texture goes).
+constexpr std::int64_t StaleFrames = 300;
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
 constexpr int SolidCopyArea = 128 * 128;
@@ -632,8 +633,8 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
       if (source.Surface()) copy = TurnedCopy(source.Surface(), q, tint);
     }
     if (!copy) return false;
-    turnedCopies.Store(entry, MakeTexture(copy), static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4,
-                       texture.Lifetime());
+    const std::size_t bytes = static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4;
+    turnedCopies.Store(entry, MakeTexture(copy), bytes, texture.Lifetime());
     SDL_FreeSurface(copy);
     if (!entry.texture) return false;
   }

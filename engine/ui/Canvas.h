@@ -36,7 +36,9 @@ class Canvas : public Component {
   bool PixelPerfect() const { return pixelPerfect; }
   void SetPixelPerfect(bool value) { SceneRevision::Assign(pixelPerfect, value); }
   float ReferencePixelsPerUnit() const { return referencePixelsPerUnit; }
-  void SetReferencePixelsPerUnit(float value) { SceneRevision::Assign(referencePixelsPerUnit, value > 0 ? value : 100); }
+  void SetReferencePixelsPerUnit(float value) {
+    SceneRevision::Assign(referencePixelsPerUnit, value > 0 ? value : 100);
+  }
 
   bool IsRootCanvas() const;
   Canvas* RootCanvas();

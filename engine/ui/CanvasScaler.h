@@ -24,7 +24,9 @@ class CanvasScaler : public Component {
   float ConstantScaleFactor() const { return constantScale; }
   void SetConstantScaleFactor(float value) { SceneRevision::Assign(constantScale, value > 0 ? value : 1); }
   float ReferencePixelsPerUnit() const { return referencePixelsPerUnit; }
-  void SetReferencePixelsPerUnit(float value) { SceneRevision::Assign(referencePixelsPerUnit, value > 0 ? value : 100); }
+  void SetReferencePixelsPerUnit(float value) {
+    SceneRevision::Assign(referencePixelsPerUnit, value > 0 ? value : 100);
+  }
 
   // Canvas units to pixels for a screen of this size.
   float ComputeScaleFactor(Vec2 screen) const;

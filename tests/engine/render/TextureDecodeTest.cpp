@@ -174,9 +174,11 @@ TEST_F(TextureDecodeTest, AWindowsBackendDrawsFromItsUploadsWhatTheEnginesPixels
     const Color tint{1, 0.6f, 0.8f, 0.7f}, white = Color::White();
     const auto at = [](float x, float y, Color c, float u, float v) { return Vertex{{x, y}, c, {u, v}}; };
     const double turn = 0.5;  // radians
-    std::vector<Vertex> quads = {at(2, 2, tint, 0, 0), at(40, 2, tint, 1, 0), at(40, 30, tint, 1, 1), at(2, 30, tint, 0, 1),
-                                 at(40, 40, white, 0, 0), at(64, 40, white, 1, 0), at(64, 56, white, 1, 1), at(40, 56, white, 0, 1)};
-    for (const auto& [dx, dy, u, v] : {std::array<float, 4>{-12, -8, 0, 0}, {12, -8, 1, 0}, {12, 8, 1, 1}, {-12, 8, 0, 1}}) {
+    std::vector<Vertex> quads = {at(2, 2, tint, 0, 0),     at(40, 2, tint, 1, 0),   at(40, 30, tint, 1, 1),
+                                 at(2, 30, tint, 0, 1),    at(40, 40, white, 0, 0), at(64, 40, white, 1, 0),
+                                 at(64, 56, white, 1, 1), at(40, 56, white, 0, 1)};
+    const std::array<float, 4> corners[] = {{-12, -8, 0, 0}, {12, -8, 1, 0}, {12, 8, 1, 1}, {-12, 8, 0, 1}};
+    for (const auto& [dx, dy, u, v] : corners) {
       const auto x = static_cast<float>(20 + dx * std::cos(turn) - dy * std::sin(turn));
       const auto y = static_cast<float>(46 + dx * std::sin(turn) + dy * std::cos(turn));
       quads.push_back(at(x, y, tint, u, v));
@@ -192,7 +194,8 @@ TEST_F(TextureDecodeTest, AWindowsBackendDrawsFromItsUploadsWhatTheEnginesPixels
         }
       }
       const auto diff = DamageCheck::Difference(*SDL_GetWindowSurface(window), *target);
-      EXPECT_FALSE(diff) << "frame " << frame << ": " << diff->w << "x" << diff->h << " at " << diff->x << "," << diff->y;
+      EXPECT_FALSE(diff) << "frame " << frame << ": " << diff->w << "x" << diff->h << " at " << diff->x << ","
+                         << diff->y;
     }
     EXPECT_GT(windowBackend->ScaledCopyBytes(), 0u);
     EXPECT_GT(windowBackend->TurnedCopyBytes(), 0u);
