@@ -27,7 +27,7 @@ struct TurnedQuad {
 
 namespace {
 
-// Uploads unused this long are freed, unless they hold the only copy of an image (all go with their texture).
+// Uploads unused this long are freed (at once when their texture goes).
 constexpr std::int64_t StaleFrames = 300;
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
@@ -485,7 +485,7 @@ SDL_Texture* SdlRenderBackend::Upload(const Texture& texture) {
   up.texture = software ? MakeLockable(pixels) : MakeTexture(pixels);
   up.version = texture.Version();
   up.owner = texture.Lifetime();
-  up.onlyCopy = up.texture && releasesPixels && texture.ReleasePixels();
+  if (up.texture && releasesPixels) texture.ReleasePixels();
   return up.texture;
 }
 
@@ -726,8 +726,7 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, const std::vector<Ve
 
 void SdlRenderBackend::DropStale() {
   for (auto it = uploads.begin(); it != uploads.end();) {
-    const Uploaded& up = it->second;
-    if (up.owner.expired() || (!up.onlyCopy && frame - up.lastFrame > StaleFrames)) {
+    if (frame - it->second.lastFrame > StaleFrames || it->second.owner.expired()) {
       SDL_DestroyTexture(it->second.texture);
       it = uploads.erase(it);
     } else {

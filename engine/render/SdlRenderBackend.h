@@ -37,8 +37,7 @@ struct TurnedQuad;
 // On a software renderer every upload is a streaming texture in the target's format, which is where prepared
 // and turned copies take their pixels from, written straight into their own streaming textures. A window's
 // backend lives as long as the window, so once it holds an image it lets the engine free its decoded copy
-// (decoded again from the file if another backend asks, a screenshot say) and keeps that upload while the image
-// lives.
+// (decoded again from the file if ever needed, e.g. after the upload went stale or by another backend).
 // The frame may redraw only some areas of a target that keeps its pixels (a surface); the window's surface is
 // then presented area by area.
 // Does not implement: render targets, shaders, anything 3D.
@@ -97,9 +96,6 @@ class SdlRenderBackend final : public RenderBackend {
     std::uint64_t version = 0;
     std::int64_t lastFrame = 0;
     std::weak_ptr<const void> owner;  // the texture's lifetime
-    // The engine freed its pixels for this upload, which is then their only copy: kept while the texture lives,
-    // however long unused, or drawing it again would mean decoding it again on the drawing thread.
-    bool onlyCopy = false;
   };
 
   SDL_Texture* Upload(const Texture& texture);

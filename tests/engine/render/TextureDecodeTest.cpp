@@ -199,13 +199,6 @@ TEST_F(TextureDecodeTest, AWindowsBackendDrawsFromItsUploadsWhatTheEnginesPixels
     }
     EXPECT_GT(windowBackend->ScaledCopyBytes(), 0u);
     EXPECT_GT(windowBackend->TurnedCopyBytes(), 0u);
-    // Holding the image's only copy, the upload outlasts any stretch of frames that do not draw it.
-    const std::size_t uploads = windowBackend->UploadBytes();
-    for (int frame = 0; frame < 400; ++frame) {
-      windowBackend->BeginFrame({0, 0, 0, 1});
-      windowBackend->EndFrame();
-    }
-    EXPECT_EQ(windowBackend->UploadBytes(), uploads);
   }
   SDL_FreeSurface(target);
   SDL_DestroyWindow(window);
