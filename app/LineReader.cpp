@@ -4,15 +4,22 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 namespace {
 
-constexpr int PollMilliseconds = 50;  // how soon the thread notices that it should stop
+// A pipe whose read end wakes the reader thread when the write end is written or closed.
+std::array<int, 2> WakePipe() {
+  std::array<int, 2> ends{-1, -1};
+  if (pipe2(ends.data(), O_CLOEXEC) != 0) ends = {-1, -1};
+  return ends;
+}
 
 }  // namespace
 
-LineReader::LineReader(int inputFd, bool owns) : fd(inputFd), ownsFd(owns), reader([this] { ReadLoop(); }) {}
+LineReader::LineReader(int inputFd, bool owns)
+    : fd(inputFd), ownsFd(owns), wake(WakePipe()), reader([this] { ReadLoop(); }) {}
 
 std::optional<int> LineReader::OpenFile(const std::string& path) {
   const int opened = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -22,7 +29,10 @@ std::optional<int> LineReader::OpenFile(const std::string& path) {
 
 LineReader::~LineReader() {
   stopping = true;
+  // Closing the write end wakes the thread at once: quitting does not wait for input that will not come.
+  if (wake[1] >= 0) close(wake[1]);
   reader.join();
+  if (wake[0] >= 0) close(wake[0]);
   if (ownsFd) close(fd);
 }
 
@@ -30,10 +40,12 @@ void LineReader::ReadLoop() {
   std::string partial;
   char buffer[4096];
   while (!stopping) {
-    pollfd watched{fd, POLLIN, 0};
-    const int ready = poll(&watched, 1, PollMilliseconds);
+    // Without a wake pipe (none could be made) the thread looks at `stopping` now and then instead.
+    pollfd watched[2] = {{fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
+    const int ready = poll(watched, wake[0] >= 0 ? 2 : 1, wake[0] >= 0 ? -1 : FallbackPollMilliseconds);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) continue;
+    if (ready == 0 || stopping) continue;
+    if (ready > 0 && watched[0].revents == 0) continue;
     const ssize_t got = ready < 0 ? -1 : read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     std::lock_guard lock(mutex);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -26,8 +27,11 @@ class LineReader {
  private:
   void ReadLoop();
 
+  static constexpr int FallbackPollMilliseconds = 50;
+
   int fd;
   bool ownsFd;
+  std::array<int, 2> wake;  // closing wake[1] wakes the thread
   std::mutex mutex;
   std::condition_variable arrived;
   std::deque<std::string> lines;

@@ -30,7 +30,7 @@
 #include "engine/core/FramePacer.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/app/ConsoleSession.h"
-#include "tests/app/VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneRevision.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ Transform& Component::transform() const { return owner->transform(); }
 void Component::SetEnabled(bool value) {
   if (enabled == value) return;
   enabled = value;
+  SceneRevision::Bump();
   if (!owner || !owner->ActiveInHierarchy()) return;
   if (value) {
     ComponentDriver::Awaken(*this);

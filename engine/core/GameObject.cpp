@@ -7,6 +7,7 @@
 #include "engine/core/Precondition.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/SceneRevision.h"
 
 namespace engine {
 namespace {
@@ -51,6 +52,7 @@ GameObject* GameObject::CreateWithTransform(std::string name, GameObject* parent
 }
 
 void GameObject::Insert(std::unique_ptr<GameObject> object, GameObject* newParent, Scene* rootScene) {
+  SceneRevision::Bump();
   object->parent = newParent;
   object->scene = newParent ? nullptr : rootScene;
   if (newParent) {
@@ -63,6 +65,7 @@ void GameObject::Insert(std::unique_ptr<GameObject> object, GameObject* newParen
 std::vector<std::unique_ptr<GameObject>>& GameObject::SiblingList() { return parent ? parent->children : scene->roots; }
 
 std::unique_ptr<GameObject> GameObject::Detach() {
+  SceneRevision::Bump();
   auto& list = SiblingList();
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == this; });
   std::unique_ptr<GameObject> owned = std::move(*it);
@@ -92,6 +95,7 @@ bool GameObject::IsDestroyed() const {
 void GameObject::SetActive(bool value) {
   if (activeSelf == value) return;
   activeSelf = value;
+  SceneRevision::Bump();
   RefreshActiveInHierarchy();
 }
 
@@ -152,6 +156,7 @@ void GameObject::SetSiblingIndex(int index) {
   auto& list = SiblingList();
   const int from = SiblingIndex();
   const int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+  if (from != to) SceneRevision::Bump();
   const auto begin = list.begin();
   if (from < to) {
     std::rotate(begin + from, begin + from + 1, begin + to + 1);
@@ -221,6 +226,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner = this;
   components.push_back(std::move(component));
+  SceneRevision::Bump();
   ComponentDriver::Register(c);
   ComponentDriver::Awaken(c);
 }
@@ -246,6 +252,7 @@ void GameObject::RemoveComponentImmediate(Component* component) {
   const auto it =
       std::find_if(components.begin(), components.end(), [&](const auto& c) { return c.get() == component; });
   if (it != components.end()) components.erase(it);
+  SceneRevision::Bump();
 }
 
 void GameObject::DontDestroyOnLoad() {

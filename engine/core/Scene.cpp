@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneRevision.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void Scene::DestroyAll() {
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) GameObject::DestroyImmediate(it->Get());
   }
   roots.clear();
+  SceneRevision::Bump();
 }
 
 }  // namespace engine

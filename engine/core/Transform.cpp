@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneRevision.h"
 
 namespace engine {
 namespace {
@@ -19,7 +20,7 @@ Transform* Transform::Parent() const {
 }
 
 void Transform::SetLocalPosition(Vec3 position) {
-  localPosition = position;
+  SceneRevision::Assign(localPosition, position);
   OnPoseChanged();
 }
 
@@ -31,7 +32,7 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 void Transform::SetLocalEulerAngles(Vec3 degrees) {
-  localEuler = degrees;
+  SceneRevision::Assign(localEuler, degrees);
   OnPoseChanged();
 }
 
@@ -46,7 +47,7 @@ void Transform::SetRotation(Quaternion world) {
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
-  localScale = scale;
+  SceneRevision::Assign(localScale, scale);
   OnPoseChanged();
 }
 
@@ -79,6 +80,7 @@ void Transform::KeepWorldPoseUnder(const Transform* newParent) {
   } else {
     localScale = worldScale;
   }
+  SceneRevision::Bump();
   OnPoseChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneRevision.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ class Camera : public Component {
  public:
   bool Orthographic() const { return true; }
   float OrthographicSize() const { return orthographicSize; }
-  void SetOrthographicSize(float size) { orthographicSize = size > 0 ? size : orthographicSize; }
+  void SetOrthographicSize(float size) { SceneRevision::Assign(orthographicSize, size > 0 ? size : orthographicSize); }
   float Depth() const { return depth; }  // cameras draw in increasing depth
   void SetDepth(float value) { depth = value; }
   float NearClipPlane() const { return nearClip; }

@@ -32,7 +32,8 @@ void DamageTracker::Match(const std::vector<Item>& a, std::size_t a0, std::size_
   }
 }
 
-DamageRegion DamageTracker::Update(std::vector<Item> items, int outputWidth, int outputHeight) {
+DamageRegion DamageTracker::Update(std::vector<Item> items, int outputWidth, int outputHeight,
+                                   std::uint64_t revision) {
   DamageRegion damage(outputWidth, outputHeight);
   if (!valid || outputWidth != width || outputHeight != height) {
     damage.AddAll();
@@ -59,6 +60,7 @@ DamageRegion DamageTracker::Update(std::vector<Item> items, int outputWidth, int
   previous = std::move(items);
   width = outputWidth;
   height = outputHeight;
+  shownRevision = revision;
   valid = true;
   return damage;
 }

@@ -20,9 +20,15 @@ class DamageTracker {
     friend bool operator==(const Item&, const Item&) = default;
   };
 
-  // The areas where `items` draw differently from the last frame's items; remembers `items`. The first frame,
-  // a change of output size and a frame after Invalidate damage the whole output.
-  DamageRegion Update(std::vector<Item> items, int width, int height);
+  // The areas where `items` draw differently from the last frame's items; remembers `items`, and that they
+  // are what the scene at `revision` draws (a count that moves whenever anything drawn may have changed). The
+  // first frame, a change of output size and a frame after Invalidate damage the whole output.
+  DamageRegion Update(std::vector<Item> items, int width, int height, std::uint64_t revision);
+  // Whether the output already shows the scene at `revision` at this size: then nothing needs to be collected,
+  // compared or drawn.
+  bool Shows(std::uint64_t revision, int outputWidth, int outputHeight) const {
+    return valid && revision == shownRevision && outputWidth == width && outputHeight == height;
+  }
   // The next Update damages everything (the output's pixels were lost or never shown).
   void Invalidate() { valid = false; }
 
@@ -36,6 +42,7 @@ class DamageTracker {
   std::vector<Item> previous;
   int width = 0;
   int height = 0;
+  std::uint64_t shownRevision = 0;
   bool valid = false;
 };
 

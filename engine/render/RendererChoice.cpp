@@ -1,7 +1,8 @@
 #include "engine/render/RendererChoice.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/core/AsciiLower.h"
@@ -34,12 +35,29 @@ bool RendererChoice::IsSoftwareRasteriser(std::string_view renderer) {
   return false;
 }
 
-bool RendererChoice::HasGpuDevice() {
-  std::error_code ignored;
-  for (const char* node : {"/dev/dri/card0", "/dev/dri/renderD128", "/dev/nvidia0"}) {
-    if (std::filesystem::exists(node, ignored)) return true;
+namespace {
+
+// Whether `name` is `prefix` followed by a number (nvidia0, not nvidiactl).
+bool Numbered(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool AnyEntry(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& matches) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (matches(it->path().filename().string())) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool RendererChoice::HasGpuDeviceUnder(const std::filesystem::path& devices) {
+  const auto drm = [](std::string_view name) { return Numbered(name, "card") || Numbered(name, "renderD"); };
+  return AnyEntry(devices / "dri", drm) ||
+         AnyEntry(devices, [](std::string_view name) { return Numbered(name, "nvidia"); });
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,10 @@ class RendererChoice {
   // Whether a renderer description names a software rasteriser.
   static bool IsSoftwareRasteriser(std::string_view renderer);
   // Whether the machine has a GPU device node; without one every OpenGL is software and not worth starting.
-  static bool HasGpuDevice();
+  static bool HasGpuDevice() { return HasGpuDeviceUnder("/dev"); }
+  // The same for a device folder at `devices`: any DRM card or render node in its dri folder (card0, card1,
+  // renderD128, renderD129, ...), or a numbered NVIDIA device (nvidia0, nvidia1, ...).
+  static bool HasGpuDeviceUnder(const std::filesystem::path& devices);
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneRevision.h"
 
 namespace engine {
 namespace {
@@ -42,6 +43,7 @@ void Screen::Refresh() {
     seenWidth = w;
     seenHeight = h;
     ++revision;
+    SceneRevision::Bump();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -26,7 +27,8 @@ struct TurnedQuad {
 
 namespace {
 
-constexpr std::int64_t StaleFrames = 300;         // uploads unused this long are freed
+// Uploads unused this long are freed (at once when their texture goes).
+constexpr std::int64_t StaleFrames = 300;
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
 constexpr int SolidCopyArea = 128 * 128;
@@ -120,12 +122,49 @@ std::uint32_t Packed(const SDL_Color& c) {
   return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
 }
 
-// Multiplies an RGBA32 surface by a tint the way SDL's modulating blitters do.
+// A 32-bit pixel's channels in the surface's format.
+SDL_Color ChannelsOf(std::uint32_t pixel, const SDL_PixelFormat& f) {
+  return {static_cast<Uint8>(pixel >> f.Rshift), static_cast<Uint8>(pixel >> f.Gshift),
+          static_cast<Uint8>(pixel >> f.Bshift), static_cast<Uint8>(pixel >> f.Ashift)};
+}
+
+std::uint32_t PixelAt(const SDL_Surface& s, int x, int y) {
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch + x * 4, sizeof pixel);
+  return pixel;
+}
+
+Uint8 Times(Uint8 a, Uint8 b) { return static_cast<Uint8>(a * b / 255); }
+
+// What SDL's modulating blitters make of each value of each channel (r, g, b, a) under a tint, looked up.
+struct Modulation {
+  explicit Modulation(SDL_Color tint) {
+    const Uint8 mod[4] = {tint.r, tint.g, tint.b, tint.a};
+    for (std::size_t k = 0; k < 4; ++k) {
+      for (int v = 0; v < 256; ++v) of[k][static_cast<std::size_t>(v)] = Times(static_cast<Uint8>(v), mod[k]);
+    }
+  }
+  std::array<std::array<Uint8, 256>, 4> of{};
+};
+
+// Multiplies a 32-bit surface with an alpha channel by a tint (0xRRGGBBAA) the way SDL's modulating blitters do.
 void Tint(SDL_Surface* surface, std::uint32_t tint) {
-  const std::uint32_t mod[4] = {tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF};
+  const Modulation m({static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
+                      static_cast<Uint8>(tint)});
+  const SDL_PixelFormat& f = *surface->format;
+  // The table of each byte in memory order, as the channels lie on a little-endian machine.
+  const auto tableAt = [&](std::uint32_t shift) {
+    return &m.of[shift == f.Rshift ? 0 : shift == f.Gshift ? 1 : shift == f.Bshift ? 2 : 3];
+  };
+  const std::array<Uint8, 256>* byte[4] = {tableAt(0), tableAt(8), tableAt(16), tableAt(24)};
   for (int y = 0; y < surface->h; ++y) {
     auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    for (int i = 0; i < surface->w * 4; ++i) p[i] = static_cast<std::uint8_t>(p[i] * mod[i % 4] / 255);
+    for (int x = 0; x < surface->w; ++x, p += 4) {
+      p[0] = (*byte[0])[p[0]];
+      p[1] = (*byte[1])[p[1]];
+      p[2] = (*byte[2])[p[2]];
+      p[3] = (*byte[3])[p[3]];
+    }
   }
 }
 
@@ -139,31 +178,53 @@ constexpr std::size_t UniformMemoLimit = 4096;
 // The one colour of every pixel of `region`, if it has one: such a quad is a flat fill, whatever its size.
 std::optional<SDL_Color> UniformColour(SDL_Surface* surface, const SDL_Rect& region) {
   if (!surface || region.w * region.h > UniformCheckLimit) return std::nullopt;
-  const auto at = [&](int x, int y) {
-    const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-    return SDL_Color{p[0], p[1], p[2], p[3]};
-  };
-  const SDL_Color first = at(region.x, region.y);
+  const std::uint32_t first = PixelAt(*surface, region.x, region.y);
   for (int y = region.y; y < region.y + region.h; ++y) {
     for (int x = region.x; x < region.x + region.w; ++x) {
-      const SDL_Color c = at(x, y);
-      if (c.r != first.r || c.g != first.g || c.b != first.b || c.a != first.a) return std::nullopt;
+      if (PixelAt(*surface, x, y) != first) return std::nullopt;
     }
   }
-  return first;
+  return ChannelsOf(first, *surface->format);
 }
 
-Uint8 Times(Uint8 a, Uint8 b) { return static_cast<Uint8>(a * b / 255); }
-
-bool Opaque(SDL_Surface* rgba) {
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x) {
-      if (p[x * 4 + 3] != 255) return false;
+bool Opaque(const SDL_Surface* s) {
+  const std::uint32_t alpha = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    for (int x = 0; x < s->w; ++x) {
+      if ((PixelAt(*s, x, y) & alpha) != alpha) return false;
     }
   }
   return true;
 }
+
+// A streaming texture's pixels, locked and seen as a surface in the texture's format. The software renderer
+// hands out its own pixels, so nothing is copied; locking first runs the drawing queued with the texture.
+class LockedPixels {
+ public:
+  explicit LockedPixels(SDL_Texture* texture) : texture(texture) {
+    Uint32 format = 0;
+    int w = 0, h = 0, pitch = 0;
+    void* pixels = nullptr;
+    if (!texture || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
+        SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+      return;
+    }
+    view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
+    if (!view) SDL_UnlockTexture(texture);
+  }
+  ~LockedPixels() {
+    if (!view) return;
+    SDL_FreeSurface(view);
+    SDL_UnlockTexture(texture);
+  }
+  LockedPixels(const LockedPixels&) = delete;
+  LockedPixels& operator=(const LockedPixels&) = delete;
+  SDL_Surface* Surface() const { return view; }
+
+ private:
+  SDL_Texture* texture;
+  SDL_Surface* view = nullptr;
+};
 
 // The pixels of `src` in `from`, as they are (no blending), scaled to fill `out`.
 int CopyRegion(SDL_Surface* src, SDL_Rect from, SDL_Surface* out) {
@@ -234,7 +295,7 @@ std::size_t TurnedSide(int w, int h, double c, double s) {
   return static_cast<std::size_t>(std::ceil(w * std::abs(c) + h * std::abs(s))) + 2;
 }
 
-// The quad's region of `source` (RGBA32) turned, scaled and tinted, in ARGB8888, on a canvas just big
+// The quad's region of `source` (32 bits with alpha) turned, scaled and tinted, in ARGB8888, on a canvas just big
 // enough that the quad's centre is the canvas's centre. Sampled like SDL's triangle filler: the nearest texel.
 SDL_Surface* TurnedCopy(SDL_Surface* source, const TurnedQuad& q, SDL_Color tint) {
   const double angle = 2 * std::numbers::pi * q.step / TurnSteps, c = std::cos(angle), s = std::sin(angle);
@@ -246,6 +307,9 @@ SDL_Surface* TurnedCopy(SDL_Surface* source, const TurnedQuad& q, SDL_Color tint
   const double kx = static_cast<double>(q.src.w) / q.width;
   const double ky = (q.mirrored ? -1.0 : 1.0) * q.src.h / q.height;
   const float dux = static_cast<float>(c * kx), dvx = static_cast<float>(-s * ky);
+  const Modulation m(tint);
+  const SDL_PixelFormat& f = *source->format;
+  const int rs = f.Rshift, gs = f.Gshift, bs = f.Bshift, as = f.Ashift;
   for (int y = 0; y < ch; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
     const double dx = 0.5 - cw / 2.0, dy = y + 0.5 - ch / 2.0;
@@ -256,10 +320,9 @@ SDL_Surface* TurnedCopy(SDL_Surface* source, const TurnedQuad& q, SDL_Color tint
         row[x] = 0;
         continue;
       }
-      const auto* p = static_cast<const std::uint8_t*>(source->pixels) + (q.src.y + static_cast<int>(v)) * source->pitch +
-                      (q.src.x + static_cast<int>(u)) * 4;
-      row[x] = (std::uint32_t{Times(p[3], tint.a)} << 24) | (std::uint32_t{Times(p[0], tint.r)} << 16) |
-               (std::uint32_t{Times(p[1], tint.g)} << 8) | Times(p[2], tint.b);
+      const std::uint32_t p = PixelAt(*source, q.src.x + static_cast<int>(u), q.src.y + static_cast<int>(v));
+      row[x] = (std::uint32_t{m.of[3][(p >> as) & 0xFF]} << 24) | (std::uint32_t{m.of[0][(p >> rs) & 0xFF]} << 16) |
+               (std::uint32_t{m.of[1][(p >> gs) & 0xFF]} << 8) | m.of[2][(p >> bs) & 0xFF];
     }
   }
   return out;
@@ -284,8 +347,10 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForWindow(SDL_Window* window
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
   const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  return std::make_unique<SdlRenderBackend>(renderer, software,
-                                            software ? TextureFormatFor(SDL_GetWindowPixelFormat(window)) : 0);
+  auto backend = std::make_unique<SdlRenderBackend>(renderer, software,
+                                                    software ? TextureFormatFor(SDL_GetWindowPixelFormat(window)) : 0);
+  backend->releasesPixels = true;
+  return backend;
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForSurface(SDL_Surface* surface) {
@@ -307,7 +372,10 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForWindowSurface(SDL_Window*
     return nullptr;
   }
   auto backend = ForSurface(surface);
-  if (backend) backend->surfaceWindow = window;
+  if (backend) {
+    backend->surfaceWindow = window;
+    backend->releasesPixels = true;
+  }
   return backend;
 }
 
@@ -413,9 +481,35 @@ SDL_Texture* SdlRenderBackend::Upload(const Texture& texture) {
   up.lastFrame = frame;
   if (up.texture && up.version == texture.Version()) return up.texture;
   if (up.texture) SDL_DestroyTexture(up.texture);
-  up.texture = MakeTexture(texture.Surface());
+  SDL_Surface* pixels = texture.Surface();
+  up.texture = software ? MakeLockable(pixels) : MakeTexture(pixels);
   up.version = texture.Version();
+  up.owner = texture.Lifetime();
+  if (up.texture && releasesPixels) texture.ReleasePixels();
   return up.texture;
+}
+
+SDL_Texture* SdlRenderBackend::Lockable(int w, int h) {
+  SDL_Texture* made = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+  return made;
+}
+
+SDL_Texture* SdlRenderBackend::MakeLockable(SDL_Surface* rgba) {
+  if (!rgba) return nullptr;
+  SDL_Texture* made = Lockable(rgba->w, rgba->h);
+  bool filled = false;
+  if (made) {
+    const LockedPixels to(made);
+    filled = to.Surface() && SDL_ConvertPixels(rgba->w, rgba->h, rgba->format->format, rgba->pixels, rgba->pitch,
+                                               textureFormat, to.Surface()->pixels, to.Surface()->pitch) == 0;
+  }
+  if (!filled) {
+    if (made) SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  if (Opaque(rgba)) SDL_SetTextureUserData(made, &OpaqueMark);
+  return made;
 }
 
 SDL_Texture* SdlRenderBackend::MakeTexture(SDL_Surface* rgba) {
@@ -435,7 +529,10 @@ SDL_Texture* SdlRenderBackend::MakeTexture(SDL_Surface* rgba) {
 std::optional<SDL_Color> SdlRenderBackend::Uniform(const Texture& texture, const SDL_Rect& region) {
   const std::string key = RegionKey(texture, region);
   auto found = uniform.find(key);
-  if (found == uniform.end()) found = uniform.emplace(key, UniformColour(texture.Surface(), region)).first;
+  if (found == uniform.end()) {
+    const LockedPixels pixels(Upload(texture));
+    found = uniform.emplace(key, UniformColour(pixels.Surface(), region)).first;
+  }
   return found->second;
 }
 
@@ -445,21 +542,29 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
                           std::to_string(tint);
   TextureCache::Entry& entry = scaledCopies.Touch(key, frame);
   if (entry.texture) return entry.texture;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!out) return nullptr;
-  SDL_Texture* made = nullptr;
-  if (CopyRegion(texture.Surface(), src, out) == 0) {
-    if (tint != NoTint) Tint(out, tint);
-    made = MakeTexture(out);
+  // Made from the upload, in the format it is drawn in, straight into the copy's own pixels.
+  SDL_Texture* source = Upload(texture);
+  SDL_Texture* made = source ? Lockable(dw, dh) : nullptr;
+  if (!made) return nullptr;
+  bool opaque = false;
+  {
+    const LockedPixels from(source), to(made);
+    if (!from.Surface() || !to.Surface() || CopyRegion(from.Surface(), src, to.Surface()) != 0) {
+      SDL_DestroyTexture(made);
+      return nullptr;
+    }
+    if (tint != NoTint) Tint(to.Surface(), tint);
+    opaque = Opaque(to.Surface());
   }
-  SDL_FreeSurface(out);
-  return Keep(scaledCopies, entry, made, static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4);
+  if (opaque) SDL_SetTextureUserData(made, &OpaqueMark);
+  return Keep(scaledCopies, entry, made, static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4,
+              texture.Lifetime());
 }
 
 SDL_Texture* SdlRenderBackend::Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made,
-                                    std::size_t bytes) {
+                                    std::size_t bytes, std::weak_ptr<const void> source) {
   if (!made || TextureCache::Steady(entry)) {
-    cache.Store(entry, made, bytes);
+    cache.Store(entry, made, bytes, std::move(source));
     return entry.texture;
   }
   oneOffs.push_back(made);
@@ -522,9 +627,14 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
     const double side = std::hypot(q.width, q.height) + 2;
     // A copy bigger than a quarter of the budget would crowd out the rest: such quads keep the slow path.
     if (side * side * 4 > static_cast<double>(TurnedBudget) / 4) return false;
-    SDL_Surface* copy = TurnedCopy(texture.Surface(), q, tint);
+    SDL_Surface* copy = nullptr;
+    {
+      const LockedPixels source(Upload(texture));
+      if (source.Surface()) copy = TurnedCopy(source.Surface(), q, tint);
+    }
     if (!copy) return false;
-    turnedCopies.Store(entry, MakeTexture(copy), static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4);
+    const std::size_t bytes = static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4;
+    turnedCopies.Store(entry, MakeTexture(copy), bytes, texture.Lifetime());
     SDL_FreeSurface(copy);
     if (!entry.texture) return false;
   }
@@ -616,7 +726,7 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, const std::vector<Ve
 
 void SdlRenderBackend::DropStale() {
   for (auto it = uploads.begin(); it != uploads.end();) {
-    if (frame - it->second.lastFrame > StaleFrames) {
+    if (frame - it->second.lastFrame > StaleFrames || it->second.owner.expired()) {
       SDL_DestroyTexture(it->second.texture);
       it = uploads.erase(it);
     } else {

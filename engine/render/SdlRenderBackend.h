@@ -34,6 +34,10 @@ struct TurnedQuad;
 // quad (a spinning effect) is drawn from a copy turned once per degree, and a large translucent flat quad
 // from a solid copy with one alpha, both through SDL's fast blitters instead of its triangle filler and
 // per-pixel fill.
+// On a software renderer every upload is a streaming texture in the target's format, which is where prepared
+// and turned copies take their pixels from, written straight into their own streaming textures. A window's
+// backend lives as long as the window, so once it holds an image it lets the engine free its decoded copy
+// (decoded again from the file if ever needed, e.g. after the upload went stale or by another backend).
 // The frame may redraw only some areas of a target that keeps its pixels (a surface); the window's surface is
 // then presented area by area.
 // Does not implement: render targets, shaders, anything 3D.
@@ -91,10 +95,15 @@ class SdlRenderBackend final : public RenderBackend {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     std::int64_t lastFrame = 0;
+    std::weak_ptr<const void> owner;  // the texture's lifetime
   };
 
   SDL_Texture* Upload(const Texture& texture);
   SDL_Texture* MakeTexture(SDL_Surface* rgba);
+  // An empty streaming texture in the upload format (software renderer).
+  SDL_Texture* Lockable(int w, int h);
+  // A streaming texture holding `rgba`'s pixels in the upload format.
+  SDL_Texture* MakeLockable(SDL_Surface* rgba);
   // The single colour of a small texture region (a flat panel drawn from a blank sprite), remembered.
   std::optional<SDL_Color> Uniform(const Texture& texture, const SDL_Rect& region);
   bool TryQuadCopy(const Texture* texture, const Vertex* quad);
@@ -112,7 +121,8 @@ class SdlRenderBackend final : public RenderBackend {
   void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
   // A copy just made for `entry` of `cache`: kept there when the entry is steady; else drawn this frame only and
   // freed at its end, so that the steps of an animation do not crowd out the copies that stay in use.
-  SDL_Texture* Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made, std::size_t bytes);
+  SDL_Texture* Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made, std::size_t bytes,
+                    std::weak_ptr<const void> source = {});
   // The region `src` of `texture` scaled to dw x dh and tinted.
   SDL_Texture* PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh, std::uint32_t tint);
   void DropStale();
@@ -121,6 +131,7 @@ class SdlRenderBackend final : public RenderBackend {
   bool software;
   std::uint32_t textureFormat;
   bool keepsPixels;
+  bool releasesPixels = false;  // the engine may free an image's decoded pixels once uploaded here
   SDL_Window* surfaceWindow = nullptr;  // the window whose surface this draws into, presented by EndFrame
   std::vector<PixelRect> frameAreas;    // the areas the frame redraws; empty: all of it
   std::vector<SDL_Texture*> oneOffs;    // copies made for this frame only

@@ -22,8 +22,10 @@ struct Entry {
 struct Cache {
   std::list<Entry> order;  // most recent first
   std::unordered_map<std::string, std::list<Entry>::iterator> index;
-  std::size_t maxEntries = 512;
-  std::size_t maxBytes = 64u << 20;
+  // Texts on show hold their own renderings; the cache only spares rendering again those that come back. A
+  // window also keeps an upload of each, so its budget counts twice in a window's memory.
+  std::size_t maxEntries = TextRasterizer::DefaultEntries;
+  std::size_t maxBytes = TextRasterizer::DefaultBytes;
   std::size_t bytes = 0;
   long long renders = 0;
 

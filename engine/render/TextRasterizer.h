@@ -33,6 +33,8 @@ class TextRasterizer {
   static int MeasureLine(const std::string& fontFile, int pixelSize, const std::string& line);
   static int LineSkip(const std::string& fontFile, int pixelSize);
 
+  static constexpr std::size_t DefaultEntries = 512;
+  static constexpr std::size_t DefaultBytes = 8u << 20;
   static void SetCapacity(std::size_t entries, std::size_t bytes);
   static std::size_t CachedCount();
   static std::size_t CachedBytes();

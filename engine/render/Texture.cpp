@@ -122,14 +122,41 @@ Texture::Texture(SDL_Surface* rgbaSurface)
 Texture::Texture(std::filesystem::path png, int width, int height)
     : surface(nullptr), decoded(false), png(std::move(png)), width(width), height(height), id(nextId++) {}
 
-Texture::~Texture() { SDL_FreeSurface(surface); }
+Texture::~Texture() { FreePixels(); }
 
-void Texture::DecodeNow() const {
-  if (IsDecoded()) return;
+std::size_t Texture::FileBytes() const {
+  return png.empty() || !surface ? 0 : static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
+}
+
+void Texture::FreePixels() const {
+  decodedFileBytes.fetch_sub(FileBytes(), std::memory_order_relaxed);
+  SDL_FreeSurface(surface);
+  surface = nullptr;
+}
+
+void Texture::DecodeNow() const { DecodePixels(true); }
+
+void Texture::DecodeAhead() const { DecodePixels(false); }
+
+void Texture::DecodePixels(bool evenIfReleased) const {
+  const auto done = [&] { return IsDecoded() || (!evenIfReleased && IsReleased()); };
+  if (done()) return;
   std::lock_guard lock(decodeMutex);
-  if (decoded.load(std::memory_order_relaxed)) return;
+  if (done()) return;
   surface = DecodePng(png, width, height);
+  decodedFileBytes.fetch_add(FileBytes(), std::memory_order_relaxed);
+  released.store(false, std::memory_order_release);
   decoded.store(true, std::memory_order_release);
+}
+
+bool Texture::ReleasePixels() const {
+  if (png.empty()) return false;
+  std::lock_guard lock(decodeMutex);
+  if (!decoded.load(std::memory_order_relaxed)) return true;
+  FreePixels();
+  released.store(true, std::memory_order_release);
+  decoded.store(false, std::memory_order_release);
+  return true;
 }
 
 SDL_Surface* Texture::Surface() const {

@@ -13,7 +13,7 @@ TextureCache::~TextureCache() {
 TextureCache::Entry& TextureCache::Touch(const std::string& key, std::int64_t frame) {
   auto found = index.find(key);
   if (found == index.end()) {
-    entries.push_front({key, nullptr, frame, 1, 0});
+    entries.push_front({key, nullptr, frame, 1, 0, {}, false});
     index[key] = entries.begin();
     return entries.front();
   }
@@ -26,7 +26,9 @@ TextureCache::Entry& TextureCache::Touch(const std::string& key, std::int64_t fr
   return e;
 }
 
-void TextureCache::Store(Entry& entry, SDL_Texture* texture, std::size_t size) {
+void TextureCache::Store(Entry& entry, SDL_Texture* texture, std::size_t size, std::weak_ptr<const void> source) {
+  entry.hasSource = !source.expired();
+  entry.source = std::move(source);
   SDL_DestroyTexture(entry.texture);
   bytes -= entry.bytes;
   entry.texture = texture;
@@ -38,6 +40,16 @@ void TextureCache::Store(Entry& entry, SDL_Texture* texture, std::size_t size) {
 
 void TextureCache::DropUnusedSince(std::int64_t frame) {
   while (!entries.empty() && entries.back().lastFrame < frame) DropOldest();
+  for (auto it = entries.begin(); it != entries.end();) {
+    if (!it->hasSource || !it->source.expired()) {
+      ++it;
+      continue;
+    }
+    bytes -= it->bytes;
+    SDL_DestroyTexture(it->texture);
+    index.erase(it->key);
+    it = entries.erase(it);
+  }
 }
 
 void TextureCache::DropOldest() {

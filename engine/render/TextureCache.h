@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -19,6 +20,10 @@ class TextureCache {
     std::int64_t lastFrame = 0;
     int frames = 0;  // frames in which the entry was asked for
     std::size_t bytes = 0;
+    // The lifetime of the texture it was made from (none for a copy made from nothing but a colour): a copy
+    // of a texture that is gone can never be asked for again.
+    std::weak_ptr<const void> source;
+    bool hasSource = false;
   };
 
   explicit TextureCache(std::size_t budgetBytes);
@@ -28,9 +33,10 @@ class TextureCache {
 
   // The entry for `key` (new and empty when unknown), now the most recent; counts the frame.
   Entry& Touch(const std::string& key, std::int64_t frame);
-  // Gives `entry` (the one just touched) its texture, then drops the oldest others while over budget.
-  void Store(Entry& entry, SDL_Texture* texture, std::size_t bytes);
-  // Drops entries not touched after `frame`.
+  // Gives `entry` (the one just touched) its texture, made from `source` (empty: from a colour), then drops the
+  // oldest others while over budget.
+  void Store(Entry& entry, SDL_Texture* texture, std::size_t bytes, std::weak_ptr<const void> source = {});
+  // Drops entries not touched after `frame`, and those whose source is gone.
   void DropUnusedSince(std::int64_t frame);
 
   // Asked for in more than one frame: a steady size or tint, not a step of an animation.

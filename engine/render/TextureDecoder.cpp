@@ -30,7 +30,7 @@ class Worker {
   }
 
   void Queue(const std::shared_ptr<Texture>& texture) {
-    if (texture->IsDecoded()) return;
+    if (texture->IsDecoded() || texture->IsReleased()) return;
     {
       std::lock_guard lock(mutex);
       queue.push_back(texture);
@@ -53,7 +53,7 @@ class Worker {
       queue.pop_front();
       busy = true;
       lock.unlock();
-      if (texture) texture->DecodeNow();
+      if (texture) texture->DecodeAhead();
       lock.lock();
       busy = false;
       changed.notify_all();

@@ -33,17 +33,17 @@ Canvas* EnabledCanvasOn(GameObject& object) {
 }  // namespace
 
 void Canvas::SetRenderMode(RenderMode mode) {
-  renderMode = mode;
+  SceneRevision::Assign(renderMode, mode);
   PlaceRoot();
 }
 
 void Canvas::SetWorldCamera(Camera* camera) {
-  worldCamera = camera;
+  SceneRevision::Assign(worldCamera, camera);
   PlaceRoot();
 }
 
 void Canvas::SetPlaneDistance(float distance) {
-  planeDistance = distance;
+  SceneRevision::Assign(planeDistance, distance);
   PlaceRoot();
 }
 
@@ -108,6 +108,7 @@ void Canvas::Drive(bool on) {
   Canvas* wanted = on ? this : nullptr;
   if (rect->drivenBy == wanted) return;
   rect->drivenBy = wanted;
+  SceneRevision::Bump();
   rect->Relayout();
 }
 
@@ -120,24 +121,26 @@ void Canvas::PlaceRoot() {
   if (!rect) return;
   const float scale = ScaleFactor();
   const Vec2 screen = Screen::Size();
-  rect->pivot = {0.5f, 0.5f};
-  rect->anchorMin = rect->anchorMax = {0, 0};
-  rect->localEuler = {};
+  // Written in place (the setters would lay out again); a change is counted like theirs.
+  SceneRevision::Assign(rect->pivot, Vec2{0.5f, 0.5f});
+  SceneRevision::Assign(rect->anchorMin, Vec2{});
+  SceneRevision::Assign(rect->anchorMax, Vec2{});
+  SceneRevision::Assign(rect->localEuler, Vec3{});
   if (Camera* camera = EventCamera()) {
     const float k = scale * camera->WorldPerPixel();
     // A camera inside the canvas (the UI root's own camera) moves with it: placing the canvas in front of
     // it would chase it for ever, so the canvas stays where it is and only its scale follows.
     if (!InChain(gameObject(), camera->gameObject())) {
       const Vec3 eye = camera->transform().Position();
-      rect->localPosition = {eye.x, eye.y, eye.z + planeDistance};
+      SceneRevision::Assign(rect->localPosition, Vec3{eye.x, eye.y, eye.z + planeDistance});
     }
-    rect->localScale = {k, k, k};
+    SceneRevision::Assign(rect->localScale, Vec3{k, k, k});
   } else {
-    rect->localPosition = {screen.x / 2, screen.y / 2, 0};
-    rect->localScale = {scale, scale, scale};
+    SceneRevision::Assign(rect->localPosition, Vec3{screen.x / 2, screen.y / 2, 0});
+    SceneRevision::Assign(rect->localScale, Vec3{scale, scale, scale});
   }
-  rect->sizeDelta = RootSize();
-  rect->anchoredPosition = {};
+  SceneRevision::Assign(rect->sizeDelta, RootSize());
+  SceneRevision::Assign(rect->anchoredPosition, Vec2{});
   const Vec2 size = rect->GetRect().Size();
   if (!rootPlaced || !(size == placedSize)) rect->RelayoutChildren();
   placedSize = size;

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneRevision.h"
 
 namespace engine {
 
@@ -29,13 +30,15 @@ class Canvas : public Component {
   float PlaneDistance() const { return planeDistance; }
   void SetPlaneDistance(float distance);
   int SortingOrder() const { return sortingOrder; }
-  void SetSortingOrder(int order) { sortingOrder = order; }
+  void SetSortingOrder(int order) { SceneRevision::Assign(sortingOrder, order); }
   bool OverrideSorting() const { return overrideSorting; }
-  void SetOverrideSorting(bool value) { overrideSorting = value; }
+  void SetOverrideSorting(bool value) { SceneRevision::Assign(overrideSorting, value); }
   bool PixelPerfect() const { return pixelPerfect; }
-  void SetPixelPerfect(bool value) { pixelPerfect = value; }
+  void SetPixelPerfect(bool value) { SceneRevision::Assign(pixelPerfect, value); }
   float ReferencePixelsPerUnit() const { return referencePixelsPerUnit; }
-  void SetReferencePixelsPerUnit(float value) { referencePixelsPerUnit = value > 0 ? value : 100; }
+  void SetReferencePixelsPerUnit(float value) {
+    SceneRevision::Assign(referencePixelsPerUnit, value > 0 ? value : 100);
+  }
 
   bool IsRootCanvas() const;
   Canvas* RootCanvas();

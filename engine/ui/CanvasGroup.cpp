@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void CanvasGroup::SetAlpha(float value) { alpha = std::clamp(value, 0.0f, 1.0f); }
+void CanvasGroup::SetAlpha(float value) { SceneRevision::Assign(alpha, std::clamp(value, 0.0f, 1.0f)); }
 
 CanvasGroup::Effect CanvasGroup::Of(GameObject& object) {
   Effect effect;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/SceneRevision.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ class CanvasGroup : public Component {
   bool BlocksRaycasts() const { return blocksRaycasts; }
   void SetBlocksRaycasts(bool value) { blocksRaycasts = value; }
   bool IgnoreParentGroups() const { return ignoreParentGroups; }
-  void SetIgnoreParentGroups(bool value) { ignoreParentGroups = value; }
+  void SetIgnoreParentGroups(bool value) { SceneRevision::Assign(ignoreParentGroups, value); }
 
   // The combined effect of the enabled groups on `object` and above it.
   struct Effect {

@@ -6,7 +6,7 @@
 namespace engine {
 
 void CanvasScaler::SetReferenceResolution(Vec2 value) {
-  if (value.x > 0 && value.y > 0) referenceResolution = value;
+  if (value.x > 0 && value.y > 0) SceneRevision::Assign(referenceResolution, value);
 }
 
 float CanvasScaler::ComputeScaleFactor(Vec2 screen) const {

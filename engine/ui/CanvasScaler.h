@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneRevision.h"
 
 namespace engine {
 
@@ -13,17 +14,19 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 class CanvasScaler : public Component {
  public:
   ScaleMode UiScaleMode() const { return scaleMode; }
-  void SetUiScaleMode(ScaleMode mode) { scaleMode = mode; }
+  void SetUiScaleMode(ScaleMode mode) { SceneRevision::Assign(scaleMode, mode); }
   Vec2 ReferenceResolution() const { return referenceResolution; }
   void SetReferenceResolution(Vec2 value);
   ScreenMatchMode GetScreenMatchMode() const { return matchMode; }
-  void SetScreenMatchMode(ScreenMatchMode mode) { matchMode = mode; }
+  void SetScreenMatchMode(ScreenMatchMode mode) { SceneRevision::Assign(matchMode, mode); }
   float MatchWidthOrHeight() const { return match; }
-  void SetMatchWidthOrHeight(float value) { match = value; }
+  void SetMatchWidthOrHeight(float value) { SceneRevision::Assign(match, value); }
   float ConstantScaleFactor() const { return constantScale; }
-  void SetConstantScaleFactor(float value) { constantScale = value > 0 ? value : 1; }
+  void SetConstantScaleFactor(float value) { SceneRevision::Assign(constantScale, value > 0 ? value : 1); }
   float ReferencePixelsPerUnit() const { return referencePixelsPerUnit; }
-  void SetReferencePixelsPerUnit(float value) { referencePixelsPerUnit = value > 0 ? value : 100; }
+  void SetReferencePixelsPerUnit(float value) {
+    SceneRevision::Assign(referencePixelsPerUnit, value > 0 ? value : 100);
+  }
 
   // Canvas units to pixels for a screen of this size.
   float ComputeScaleFactor(Vec2 screen) const;

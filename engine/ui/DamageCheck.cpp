@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -52,9 +53,12 @@ std::optional<PixelRect> DamageCheck::Difference(const SDL_Surface& a, const SDL
   if (a.w != b.w || a.h != b.h) return PixelRect{0, 0, std::max(a.w, b.w), std::max(a.h, b.h)};
   const std::uint32_t colour = a.format->Rmask | a.format->Gmask | a.format->Bmask;
   PixelRect box;
+  const std::size_t rowBytes = static_cast<std::size_t>(a.w) * 4;
   for (int y = 0; y < a.h; ++y) {
     const auto* rowA = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a.pixels) + y * a.pitch);
     const auto* rowB = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b.pixels) + y * b.pitch);
+    // Rows alike to the byte hold no difference; only the others are looked at pixel by pixel.
+    if (std::memcmp(rowA, rowB, rowBytes) == 0) continue;
     for (int x = 0; x < a.w; ++x) {
       if (((rowA[x] ^ rowB[x]) & colour) != 0) box = box.Union({x, y, 1, 1});
     }

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneRevision.h"
 
 namespace engine {
 
@@ -17,12 +18,12 @@ class Texture;
 class Graphic : public Component {
  public:
   Color GetColor() const { return color; }
-  void SetColor(Color value) { color = value; }
-  void SetAlpha(float alpha) { color.a = alpha; }
+  void SetColor(Color value) { SceneRevision::Assign(color, value); }
+  void SetAlpha(float alpha) { SceneRevision::Assign(color.a, alpha); }
   bool RaycastTarget() const { return raycastTarget; }
-  void SetRaycastTarget(bool value) { raycastTarget = value; }
+  void SetRaycastTarget(bool value) { SceneRevision::Assign(raycastTarget, value); }
   Color StateTint() const { return stateTint; }
-  void SetStateTint(Color value) { stateTint = value; }
+  void SetStateTint(Color value) { SceneRevision::Assign(stateTint, value); }
 
   RectTransform* rectTransform() const;
   Canvas* GetCanvas() const;

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void Image::SetFillAmount(float value) { fillAmount = std::clamp(value, 0.0f, 1.0f); }
+void Image::SetFillAmount(float value) { SceneRevision::Assign(fillAmount, std::clamp(value, 0.0f, 1.0f)); }
 
 float Image::PixelsPerUnit() const {
   const float spritePpu = sprite ? sprite->PixelsPerUnit() : 100;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneRevision.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -41,7 +42,7 @@ void RectTransform::PlaceFromLayout() {
   localWrittenLast = false;
   if (drivenBy) return;  // the canvas places it
   const Vec2 p = AnchorReference(ParentRect()) + anchoredPosition;
-  localPosition = {p.x, p.y, localPosition.z};
+  SceneRevision::Assign(localPosition, Vec3{p.x, p.y, localPosition.z});
 }
 
 void RectTransform::DeriveAnchoredPosition() {
@@ -80,13 +81,13 @@ void RectTransform::SetAnchorMin(Vec2 value) { SetAnchors(value, anchorMax); }
 void RectTransform::SetAnchorMax(Vec2 value) { SetAnchors(anchorMin, value); }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
-  anchorMin = min;
-  anchorMax = max;
+  SceneRevision::Assign(anchorMin, min);
+  SceneRevision::Assign(anchorMax, max);
   Relayout();
 }
 
 void RectTransform::SetPivot(Vec2 value) {
-  pivot = value;
+  SceneRevision::Assign(pivot, value);
   Relayout();
 }
 
@@ -96,12 +97,12 @@ void RectTransform::SetAnchoredPosition(Vec2 value) {
 }
 
 void RectTransform::SetAnchoredPosition3D(Vec3 value) {
-  localPosition.z = value.z;
+  SceneRevision::Assign(localPosition.z, value.z);
   SetAnchoredPosition(value.XY());
 }
 
 void RectTransform::SetSizeDelta(Vec2 value) {
-  sizeDelta = value;
+  SceneRevision::Assign(sizeDelta, value);
   Relayout();
 }
 
@@ -111,20 +112,20 @@ Vec2 RectTransform::OffsetMax() const { return anchoredPosition + Vec2::Scale(si
 
 void RectTransform::SetOffsetMin(Vec2 value) {
   const Vec2 offset = value - OffsetMin();
-  sizeDelta -= offset;
+  SceneRevision::Assign(sizeDelta, sizeDelta - offset);
   anchoredPosition += Vec2::Scale(offset, Vec2{1, 1} - pivot);
   Relayout();
 }
 
 void RectTransform::SetOffsetMax(Vec2 value) {
   const Vec2 offset = value - OffsetMax();
-  sizeDelta += offset;
+  SceneRevision::Assign(sizeDelta, sizeDelta + offset);
   anchoredPosition += Vec2::Scale(offset, pivot);
   Relayout();
 }
 
 void RectTransform::SetSize(Vec2 size) {
-  sizeDelta = size - Vec2::Scale(anchorMax - anchorMin, ParentRect().Size());
+  SceneRevision::Assign(sizeDelta, size - Vec2::Scale(anchorMax - anchorMin, ParentRect().Size()));
   Relayout();
 }
 

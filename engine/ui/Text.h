@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneRevision.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Graphic.h"
 
@@ -20,20 +21,20 @@ enum class VerticalWrapMode { Truncate, Overflow };
 class Text : public Graphic {
  public:
   const std::string& GetText() const { return text; }
-  void SetText(std::string value) { text = std::move(value); }
+  void SetText(std::string value) { SceneRevision::Assign(text, std::move(value)); }
   // A fontconfig pattern or a font file; empty is the default font.
   const std::string& Font() const { return font; }
-  void SetFont(std::string value) { font = std::move(value); }
+  void SetFont(std::string value) { SceneRevision::Assign(font, std::move(value)); }
   int FontSize() const { return fontSize; }
-  void SetFontSize(int value) { fontSize = value < 1 ? 1 : value; }
+  void SetFontSize(int value) { SceneRevision::Assign(fontSize, value < 1 ? 1 : value); }
   TextAnchor Alignment() const { return alignment; }
-  void SetAlignment(TextAnchor value) { alignment = value; }
+  void SetAlignment(TextAnchor value) { SceneRevision::Assign(alignment, value); }
   float LineSpacing() const { return lineSpacing; }
-  void SetLineSpacing(float value) { lineSpacing = value; }
+  void SetLineSpacing(float value) { SceneRevision::Assign(lineSpacing, value); }
   HorizontalWrapMode HorizontalOverflow() const { return horizontalOverflow; }
-  void SetHorizontalOverflow(HorizontalWrapMode value) { horizontalOverflow = value; }
+  void SetHorizontalOverflow(HorizontalWrapMode value) { SceneRevision::Assign(horizontalOverflow, value); }
   VerticalWrapMode VerticalOverflow() const { return verticalOverflow; }
-  void SetVerticalOverflow(VerticalWrapMode value) { verticalOverflow = value; }
+  void SetVerticalOverflow(VerticalWrapMode value) { SceneRevision::Assign(verticalOverflow, value); }
   bool RichText() const { return richText; }
   void SetRichText(bool value) { richText = value; }
 

@@ -10,10 +10,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneRevision.h"
 #include "engine/render/DamageTracker.h"
 #include "engine/render/RendererChoice.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasOrder.h"
@@ -187,9 +189,13 @@ void UiRenderer::Draw(RenderBackend& backend) {
 }
 
 bool UiRenderer::DrawChanges(RenderBackend& backend, DamageTracker& tracker) {
-  Screen::Override size(backend.Width(), backend.Height());
-  const std::vector<PreparedDraw> draws = Collect(static_cast<float>(backend.Height()));
-  const DamageRegion damage = tracker.Update(Items(draws), backend.Width(), backend.Height());
+  // Read before collecting: a change made while the draws are built shows in the next frame's walk.
+  const std::uint64_t revision = SceneRevision::Current();
+  const int width = backend.Width(), height = backend.Height();
+  if (tracker.Shows(revision, width, height)) return false;
+  Screen::Override size(width, height);
+  const std::vector<PreparedDraw> draws = Collect(static_cast<float>(height));
+  const DamageRegion damage = tracker.Update(Items(draws), width, height, revision);
   if (damage.Empty()) return false;
   const bool whole = damage.Whole() || !backend.KeepsPixels();
   Paint(backend, draws, whole ? std::vector<PixelRect>{} : damage.Rects());
@@ -269,7 +275,9 @@ void UiRenderer::Reset() {
     const auto mb = [](std::size_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20); };
     Log::Info("[Render] the window's renderer held " + mb(target.backend->UploadBytes()) + " MB of uploaded images, " +
               mb(target.backend->ScaledCopyBytes()) + " MB of scaled copies, " +
-              mb(target.backend->TurnedCopyBytes()) + " MB of turned copies");
+              mb(target.backend->TurnedCopyBytes()) + " MB of turned copies; the engine held " +
+              mb(Texture::DecodedFileBytes()) + " MB of decoded images and " + mb(TextRasterizer::CachedBytes()) +
+              " MB of rendered texts (" + std::to_string(TextRasterizer::CachedCount()) + ")");
   }
   if (target.backend && target.window && target.window != Engine::Window()) {
     // The window is gone and took its renderer with it: forget the backend without touching SDL.

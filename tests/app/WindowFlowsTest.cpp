@@ -10,7 +10,7 @@
 
 #include "tests/app/AppSessionFixture.h"
 #include "tests/app/ChildProcess.h"
-#include "tests/app/VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace numble::testing {
 namespace {

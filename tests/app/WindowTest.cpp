@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "tests/app/ChildProcess.h"
-#include "tests/app/VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace numble::testing {

@@ -10,6 +10,8 @@
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/DamageCheck.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/MeshBuilder.h"
 #include "engine/ui/UiRenderer.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -112,6 +114,14 @@ TEST_F(DamageDrawTest, EveryKindOfChangeDrawsAsAFullRedraw) {
       {"turned", [&] { c->transform().SetLocalEulerAngles({0, 0, 33}); }},
       {"order swapped", [&] { b->gameObject().SetSiblingIndex(1); }},
       {"faded by a group", [&] { canvas->AddComponent<CanvasGroup>()->SetAlpha(0.7f); }},
+      {"resized", [&] { b->rectTransform()->SetSizeDelta({340, 260}); }},
+      {"pivot moved", [&] { b->rectTransform()->SetPivot({0, 1}); }},
+      {"stretched by anchors", [&] { c->rectTransform()->SetAnchors({0.1f, 0.1f}, {0.3f, 0.2f}); }},
+      {"parent scaled", [&] { canvas->transform().SetLocalScale({0.9f, 0.9f, 1}); }},
+      {"tinted by state", [&] { a->SetStateTint({0.5f, 0.5f, 0.5f, 1}); }},
+      {"component disabled", [&] { b->SetEnabled(false); }},
+      {"component enabled", [&] { b->SetEnabled(true); }},
+      {"moved under another", [&] { c->gameObject().SetParent(&b->gameObject(), false); }},
       {"hidden", [&] { c->gameObject().SetActive(false); }},
       {"added among others", [&] {
          MakeImage("E", canvas, {-200, -200}, {260, 260}, {1, 0, 1, 0.5f})->gameObject().SetSiblingIndex(2);
@@ -129,6 +139,52 @@ TEST_F(DamageDrawTest, EveryKindOfChangeDrawsAsAFullRedraw) {
     change();
     ExpectSameAsFullRedraw(step);
   }
+}
+
+// A graphic that counts how often the renderer builds its quads.
+class CountedGraphic : public Graphic {
+ public:
+  void Populate(MeshBuilder& mesh) override {
+    ++built;
+    Graphic::Populate(mesh);
+  }
+  int built = 0;
+};
+
+TEST_F(DamageDrawTest, AFrameWithNothingChangedBuildsNoDrawsAndWritingTheSameValuesChangesNothing) {
+  GameObject* canvas = MakeCanvas();
+  Image* image = MakeImage("Panel", canvas, {0, 0}, {400, 300}, {0.2f, 0.4f, 0.8f, 1});
+  GameObject* object = RectTransform::CreateObject("Counted", canvas);
+  auto* counted = object->AddComponent<CountedGraphic>();
+  RecordingRenderBackend recording(650, 1104);
+  ASSERT_TRUE(UiRenderer::DrawChanges(recording, tracker));
+  // Building the first frame places the root canvas, a change whose frame is built once more.
+  EXPECT_FALSE(UiRenderer::DrawChanges(recording, tracker));
+  const int built = counted->built;
+  const std::pair<const char*, std::function<void()>> unchanged[] = {
+      {"nothing", [] {}},
+      {"the same position", [&] { image->rectTransform()->SetAnchoredPosition({0, 0}); }},
+      {"the same size", [&] { image->rectTransform()->SetSizeDelta({400, 300}); }},
+      {"the same scale", [&] { image->transform().SetLocalScale({1, 1, 1}); }},
+      {"the same colour", [&] { image->SetColor({0.2f, 0.4f, 0.8f, 1}); }},
+      {"active again", [&] { image->gameObject().SetActive(true); }},
+      {"enabled again", [&] { image->SetEnabled(true); }},
+  };
+  for (const auto& [step, write] : unchanged) {
+    write();
+    EXPECT_FALSE(UiRenderer::DrawChanges(recording, tracker)) << step;
+    EXPECT_EQ(counted->built, built) << step;
+  }
+  image->SetColor({1, 0, 0, 1});
+  EXPECT_TRUE(UiRenderer::DrawChanges(recording, tracker));
+  EXPECT_EQ(counted->built, built + 1);
+  // A second target has its own record of what it shows, so it draws although the scene did not change.
+  RecordingRenderBackend other(650, 1104);
+  DamageTracker otherTracker;
+  EXPECT_TRUE(UiRenderer::DrawChanges(other, otherTracker));
+  EXPECT_FALSE(UiRenderer::DrawChanges(recording, tracker));
+  tracker.Invalidate();
+  EXPECT_TRUE(UiRenderer::DrawChanges(recording, tracker));
 }
 
 TEST(DamageRegionTest, KeepsItsAreasDisjointInsideTheOutputAndFewerThanTheBound) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
 
 #include "engine/render/RendererChoice.h"
 
@@ -33,6 +38,26 @@ TEST(RendererChoiceTest, TheFlagWinsOverTheEnvironmentAndUnknownWordsMeanAutomat
   EXPECT_EQ(RendererChoice::Current(""), Preference::Automatic);
   ::unsetenv(RendererChoice::EnvironmentVariable);
   EXPECT_EQ(RendererChoice::Current(""), Preference::Automatic);
+}
+
+TEST(RendererChoiceTest, AnyNumberedCardRenderNodeOrNvidiaDeviceCountsAsAGpu) {
+  const std::pair<std::vector<const char*>, bool> cases[] = {
+      {{}, false},
+      {{"dri/by-path", "dri/card", "nvidiactl", "nvidia-modeset", "null"}, false},
+      {{"dri/card1"}, true},  // a second card, as on machines whose first is a display-only device
+      {{"dri/renderD129"}, true},
+      {{"dri/card0"}, true},
+      {{"nvidia1"}, true},
+  };
+  const auto root = std::filesystem::temp_directory_path() / ("numble-devices-" + std::to_string(::getpid()));
+  for (const auto& [nodes, gpu] : cases) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "dri");
+    for (const char* node : nodes) std::ofstream(root / node).put('\0');
+    EXPECT_EQ(RendererChoice::HasGpuDeviceUnder(root), gpu) << (nodes.empty() ? "(none)" : nodes.front());
+  }
+  std::filesystem::remove_all(root);
+  EXPECT_FALSE(RendererChoice::HasGpuDeviceUnder(root));  // no device folder at all
 }
 
 }  // namespace

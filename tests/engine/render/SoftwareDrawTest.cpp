@@ -109,5 +109,40 @@ TEST(SoftwareBackendTest, ItsCopiesAreFreedBeforeItsRenderer) {
   SDL_FreeSurface(target);
 }
 
+TEST(SoftwareBackendTest, AnUploadAndItsCopiesGoAtTheEndOfTheFrameAfterTheirTextureIsGone) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(target, nullptr);
+  {
+    auto backend = SdlRenderBackend::ForSurface(target);
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 32 * 32; ++i) rgba.insert(rgba.end(), {static_cast<std::uint8_t>(i), 10, 20, 255});
+    auto texture = Texture::FromPixels(32, 32, rgba.data());  // a text's rendering, say: new with every change
+    const Color white = Color::White();
+    const std::vector<Vertex> quad = {{{0, 0}, white, {0, 0}}, {{32, 0}, white, {1, 0}}, {{32, 32}, white, {1, 1}},
+                                      {{0, 32}, white, {0, 1}}};
+    const Color tint{1, 1, 1, 0.5f};
+    std::vector<Vertex> tinted = quad;
+    for (Vertex& v : tinted) v.color = tint;
+    for (int frame = 0; frame < 2; ++frame) {  // the tinted copy is kept from its second frame
+      backend->BeginFrame({0, 0, 0, 1});
+      backend->DrawTriangles(texture.get(), quad, {0, 1, 2, 2, 3, 0});
+      backend->DrawTriangles(texture.get(), tinted, {0, 1, 2, 2, 3, 0});
+      backend->EndFrame();
+    }
+    EXPECT_EQ(backend->UploadBytes(), 32u * 32 * 4);
+    EXPECT_EQ(backend->ScaledCopyBytes(), 32u * 32 * 4);
+    backend->BeginFrame({0, 0, 0, 1});
+    backend->EndFrame();
+    EXPECT_EQ(backend->UploadBytes(), 32u * 32 * 4);  // unused for a frame: kept
+    EXPECT_EQ(backend->ScaledCopyBytes(), 32u * 32 * 4);
+    texture.reset();
+    backend->BeginFrame({0, 0, 0, 1});
+    backend->EndFrame();
+    EXPECT_EQ(backend->UploadBytes(), 0u);
+    EXPECT_EQ(backend->ScaledCopyBytes(), 0u);
+  }
+  SDL_FreeSurface(target);
+}
+
 }  // namespace
 }  // namespace engine::testing

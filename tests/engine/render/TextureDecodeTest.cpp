@@ -2,14 +2,18 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/LogCapture.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/SdlRenderBackend.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureDecoder.h"
+#include "engine/ui/DamageCheck.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace engine::testing {
@@ -127,6 +131,78 @@ TEST_F(TextureDecodeTest, AskingWhileTheDecoderThreadWorksGivesWholePixels) {
     ASSERT_TRUE(textures[static_cast<std::size_t>(i)]);
     EXPECT_TRUE(WholeImage(*textures[static_cast<std::size_t>(i)], i)) << i;
   }
+}
+
+TEST_F(TextureDecodeTest, ReleasedPixelsAreLeftAloneByTheDecoderAndDecodedAgainWholeWhenAskedFor) {
+  WritePng("Big", 300, 200, 3);
+  const auto texture = Texture::Load("Big");
+  ASSERT_TRUE(texture);
+  ASSERT_TRUE(WholeImage(*texture, 3));
+  const std::size_t held = Texture::DecodedFileBytes();
+  ASSERT_GE(held, 300u * 200 * 4);
+  EXPECT_TRUE(texture->ReleasePixels());
+  EXPECT_TRUE(texture->IsReleased());
+  EXPECT_EQ(Texture::DecodedFileBytes(), held - 300u * 200 * 4);
+  ASSERT_EQ(Texture::Load("Big"), texture);  // loading it again queues nothing for the decoder thread
+  TextureDecoder::WaitIdle();
+  EXPECT_FALSE(texture->IsDecoded());
+  EXPECT_TRUE(WholeImage(*texture, 3));
+  EXPECT_FALSE(texture->IsReleased());
+  EXPECT_EQ(Texture::DecodedFileBytes(), held);
+  const std::uint8_t pixel[4] = {1, 2, 3, 4};
+  const auto made = Texture::FromPixels(1, 1, pixel);
+  EXPECT_FALSE(made->ReleasePixels());  // nothing to decode it from
+  EXPECT_EQ(made->PixelArgb(0, 0), 0x04010203u);
+}
+
+// A window's backend draws scaled, tinted and turned quads from its uploads and lets the engine free the
+// decoded pixels; the picture is the one a backend drawing from the engine's pixels makes.
+TEST_F(TextureDecodeTest, AWindowsBackendDrawsFromItsUploadsWhatTheEnginesPixelsDraw) {
+  WritePng("Art", 24, 16, 5);
+  const auto texture = Texture::Load("Art");
+  ASSERT_TRUE(texture);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // offered only when asked for by name
+  ASSERT_EQ(SDL_VideoInit("dummy"), 0) << SDL_GetError();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+  {
+    auto windowBackend = SdlRenderBackend::ForWindowSurface(window);
+    auto surfaceBackend = SdlRenderBackend::ForSurface(target);
+    ASSERT_TRUE(windowBackend && surfaceBackend);
+    const Color tint{1, 0.6f, 0.8f, 0.7f}, white = Color::White();
+    const auto at = [](float x, float y, Color c, float u, float v) { return Vertex{{x, y}, c, {u, v}}; };
+    const double turn = 0.5;  // radians
+    std::vector<Vertex> quads = {at(2, 2, tint, 0, 0),     at(40, 2, tint, 1, 0),   at(40, 30, tint, 1, 1),
+                                 at(2, 30, tint, 0, 1),    at(40, 40, white, 0, 0), at(64, 40, white, 1, 0),
+                                 at(64, 56, white, 1, 1), at(40, 56, white, 0, 1)};
+    const std::array<float, 4> corners[] = {{-12, -8, 0, 0}, {12, -8, 1, 0}, {12, 8, 1, 1}, {-12, 8, 0, 1}};
+    for (const auto& [dx, dy, u, v] : corners) {
+      const auto x = static_cast<float>(20 + dx * std::cos(turn) - dy * std::sin(turn));
+      const auto y = static_cast<float>(46 + dx * std::sin(turn) + dy * std::cos(turn));
+      quads.push_back(at(x, y, tint, u, v));
+    }
+    const std::vector<int> indices = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 8, 9, 10, 10, 11, 8};
+    for (int frame = 0; frame < 2; ++frame) {  // made for one frame, then kept
+      for (SdlRenderBackend* backend : {windowBackend.get(), surfaceBackend.get()}) {
+        backend->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+        backend->DrawTriangles(texture.get(), quads, indices);
+        backend->EndFrame();
+        if (backend == windowBackend.get() && frame == 0) {
+          EXPECT_TRUE(texture->IsReleased());
+        }
+      }
+      const auto diff = DamageCheck::Difference(*SDL_GetWindowSurface(window), *target);
+      EXPECT_FALSE(diff) << "frame " << frame << ": " << diff->w << "x" << diff->h << " at " << diff->x << ","
+                         << diff->y;
+    }
+    EXPECT_GT(windowBackend->ScaledCopyBytes(), 0u);
+    EXPECT_GT(windowBackend->TurnedCopyBytes(), 0u);
+  }
+  SDL_FreeSurface(target);
+  SDL_DestroyWindow(window);
+  SDL_VideoQuit();
 }
 
 TEST_F(TextureDecodeTest, DamagedImagesHaveAClearOutcome) {

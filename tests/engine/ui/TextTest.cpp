@@ -83,7 +83,7 @@ TEST_F(TextTest, CacheStaysWithinItsBound) {
     ASSERT_TRUE(TextRasterizer::Render(request));
   }
   EXPECT_EQ(TextRasterizer::CachedCount(), 3u);
-  TextRasterizer::SetCapacity(512, 64u << 20);
+  TextRasterizer::SetCapacity(TextRasterizer::DefaultEntries, TextRasterizer::DefaultBytes);
 }
 
 }  // namespace

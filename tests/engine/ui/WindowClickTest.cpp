@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstdint>
@@ -16,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRenderer.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/VirtualDisplay.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define NUMBLE_LEAK_CHECKED 1
@@ -35,47 +33,11 @@
 namespace engine::testing {
 namespace {
 
-// A private X server for the test: Xvfb picks a free display and tells it through a pipe.
-class Xvfb {
- public:
-  Xvfb() {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      close(pipeFds[0]);
-      const std::string fd = std::to_string(pipeFds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1400x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string number;
-    char c = 0;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(pipeFds[0]);
-    if (!number.empty()) display = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  Xvfb(const Xvfb&) = delete;
-  Xvfb& operator=(const Xvfb&) = delete;
-
-  std::string display;
-
- private:
-  pid_t pid = -1;
-};
-
 class WindowClickTest : public UiFixture {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    server = std::make_unique<Xvfb>();
+    server = std::make_unique<numble::testing::VirtualDisplay>("/usr/bin/Xvfb", "1024x1400x24");
     if (server->display.empty()) GTEST_SKIP() << "Xvfb did not start";
     const char* previous = std::getenv("DISPLAY");
     if (previous) oldDisplay = previous;
@@ -104,7 +66,7 @@ class WindowClickTest : public UiFixture {
     return options;
   }
 
-  std::unique_ptr<Xvfb> server;
+  std::unique_ptr<numble::testing::VirtualDisplay> server;
   std::string oldDisplay;
 };
 
