@@ -14,6 +14,7 @@
 #include "game/core/NewvMergesBoardsRules.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvMergesRaycasts.h"
+#include "game/core/RoundRecorder.h"
 #include "game/ui/NewvPlatsformUtils.h"
 
 namespace {
@@ -69,6 +70,7 @@ void NewGamesManagers::ResumeRoundStream() {
     roundRandom = *parsed;
     mergeStep = step.get<int>();
     diamondNeedStep = need.get<int>();
+    RoundRecorder::Resume();
     return;
   }
   if (stored.is_null() && step.is_null() && need.is_null()) {
@@ -78,6 +80,7 @@ void NewGamesManagers::ResumeRoundStream() {
                          "fresh seed");
   }
   StartRoundStream(RoundRandom::NewSeed());
+  roundRecord.reset();  // a round from before its stream was stored cannot be replayed
 }
 
 void NewGamesManagers::SetCurScore(int inputScore) {
@@ -191,6 +194,7 @@ void NewGamesManagers::SaveRound() const {
     prefs.SaveData(Prefs::RoundStream, roundRandom.State());
     prefs.SaveData(Prefs::MergeStep, mergeStep);
     prefs.SaveData(Prefs::DiamondNeedStep, diamondNeedStep);
+    RoundRecorder::Store();
   });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/core/NewGamesTypes.h"
 #include "game/core/RoundRandom.h"
+#include "game/core/RoundRecord.h"
 #include "game/core/Singletion.h"
 
 class NewvMergesItemControllers;
@@ -53,6 +55,8 @@ class NewGamesManagers : public Singletion<NewGamesManagers> {
   int diamondNeedStep = 0;  // placements before the next board diamond
   int rewardDiamond = 0;    // board diamonds collected in this game
   RoundRandom roundRandom;  // the round's own stream: every draw of its rules, and nothing else
+  std::optional<RoundRecord> roundRecord;     // the round's replay while it runs (RoundRecorder)
+  std::optional<RoundRecord> finishedRecord;  // the replay of the round that ended last
 
   // The round's draws, from its stream (NewvMergesBoardsRules has the rules of each).
   int GetCardNumber();

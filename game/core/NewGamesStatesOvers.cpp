@@ -4,6 +4,7 @@
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
+#include "game/core/RoundRecorder.h"
 #include "game/screens/NewvUIsGamesNewsRecords.h"
 #include "game/screens/NewvsUIsGamesResults.h"
 #include "game/ui/NewvPlatsformUtils.h"
@@ -15,6 +16,7 @@ using Prefs = NewGamesPlayersPrefsManagers;
 }
 
 void NewGamesStatesOvers::EnterState() {
+  RoundRecorder::Finish();
   NewGamesManagers& game = NewGamesManagers::Instance();
   game.isFinish = true;
   game.isRun = false;

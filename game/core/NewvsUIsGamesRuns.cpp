@@ -25,6 +25,7 @@
 #include "game/core/NewGamesStatesManagers.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvUIsAttentionsPulses.h"
+#include "game/core/RoundRecorder.h"
 #include "game/screens/NewvUIsGamesLeveslUps.h"
 #include "game/screens/NewvUIsGamesMasks.h"
 #include "game/screens/NewvUIsGamesPauses.h"
@@ -174,6 +175,7 @@ void NewvsUIsGamesRuns::SetMergeAndCardInfo() {
     game.ClearMergeItems();
     game.ClearCards();
     game.StartRoundStream(RoundRandom::NewSeed());
+    RoundRecorder::Begin();
     if (game.isCourse) {
       boards.CreateCourseMergeItems();
       hands.CreateCourseCards();
@@ -328,6 +330,7 @@ void NewvsUIsGamesRuns::OnFill() {
     NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesTipss>(std::string(Statics::FillTips));
     return;
   }
+  RoundRecorder::Add(RoundRecord::Kind::Fill);
   SupplyCardFull();
 }
 
@@ -415,9 +418,11 @@ void NewvsUIsGamesRuns::MergeClick(const Cell& _merge) {
   NewGamesManagers& game = Game();
   if (game.isFinish || !_merge) return;
   if (game.isHammer) {
+    RoundRecorder::Add(RoundRecord::Kind::Hammer, _merge->ColumnIndex, _merge->LineIndex);
     Spend("使用锤子道具", Statics::HammerPrice, game.isHammer, hammerBtn.Get());
     UseHammer(_merge);
   } else if (game.isRainbow) {
+    RoundRecorder::Add(RoundRecord::Kind::Rainbow, _merge->ColumnIndex, _merge->LineIndex);
     Spend("使用彩虹道具", Statics::RainbowPrice, game.isRainbow, rainbowBtn.Get());
     UseRainbow(_merge);
   }

@@ -56,6 +56,11 @@ RoundRandom::RoundRandom(std::uint64_t seed) : seed(seed) {
 }
 
 std::uint64_t RoundRandom::NewSeed() {
+  if (pinnedSeed) {
+    const std::uint64_t pinned = *pinnedSeed;
+    pinnedSeed.reset();
+    return pinned;
+  }
   std::uint64_t seed = 0;
   for (int i = 0; i < 4; ++i) seed = (seed << 16) | static_cast<std::uint64_t>(engine::Random::Range(0, 1 << 16));
   return seed;

@@ -26,8 +26,11 @@ class RoundRandom {
   // A stream that starts from `seed`; the same seed always gives the same draws.
   explicit RoundRandom(std::uint64_t seed = 0);
 
-  // A seed for a new round, drawn from the engine's generator, so --seed makes the rounds repeatable too.
+  // A seed for a new round, drawn from the engine's generator, so --seed makes the rounds repeatable too; the
+  // pinned one instead when one is pinned (it is taken once).
   static std::uint64_t NewSeed();
+  // The seed of the next round dealt: a replay deals its round from the record's seed. Main thread only.
+  static void PinNextSeed(std::uint64_t seed) { pinnedSeed = seed; }
 
   // The seed the stream started from.
   std::uint64_t Seed() const { return seed; }
@@ -52,4 +55,6 @@ class RoundRandom {
   std::uint64_t seed = 0;
   std::uint64_t draws = 0;  // 64-bit words taken from the generator
   std::uint64_t state[4] = {};
+
+  static inline std::optional<std::uint64_t> pinnedSeed;
 };
