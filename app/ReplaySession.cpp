@@ -9,7 +9,7 @@
 #include "app/AppScenes.h"
 #include "app/CommandLine.h"
 #include "app/DeviceMode.h"
-#include "app/ReplayPlayer.h"
+#include "game/core/ReplayPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"

@@ -54,8 +54,11 @@ class NewvMergesBoardsRules {
 
   // Score of each popup of a merge of `number` whose group has `steps` cells besides the start cell, and
   // the merge's total (one popup per cell of the group).
-  static int PopupScore(int number, int steps) { return number * (steps - 1) * 10; }
+  static int PopupScore(int number, int steps) { return number * (steps - 1) * scoreFactor; }
   static int MergeScore(int number, int steps) { return PopupScore(number, steps) * (steps + 1); }
+
+  // Points per number and step of a popup. Only tests change it, to see that a replay notices a changed rule.
+  static inline int scoreFactor = 10;
 
   // The number at (column, line), or nullptr when that cell does not exist.
   static const int* At(const Columns& board, int column, int line);

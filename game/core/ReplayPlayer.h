@@ -39,7 +39,8 @@ class ReplayPlayer {
  private:
   static void Tick();
   static bool ActOnPages();
-  static void GiveInput();
+  // The next input, once the round rests (or, with `offer`, once the revive offer is up).
+  static void GiveInput(bool offer);
   static void Finish();
   static void Differ(std::string what);
   // The move whose result a check before input `index` shows.

@@ -1,4 +1,4 @@
-#include "app/ReplayPlayer.h"
+#include "game/core/ReplayPlayer.h"
 
 #include <algorithm>
 #include <string_view>
@@ -106,7 +106,7 @@ void ReplayPlayer::Act() {
   if (!record || status != Status::Playing) return;
   if (Brambly::Sdk::VeltoSdkHostErrorPanel::IsVisible() || PagesMoving()) return;
   if (ActOnPages()) return;
-  GiveInput();
+  GiveInput(false);
 }
 
 bool ReplayPlayer::ActOnPages() {
@@ -126,13 +126,12 @@ bool ReplayPlayer::ActOnPages() {
   const bool answer = next < record->inputs.size() &&
                       (record->inputs[next].kind == Kind::Revive || record->inputs[next].kind == Kind::Decline);
   if (!answer) return Differ("the round was lost after " + MoveName(next) + ", the record goes on"), true;
-  GiveInput();
+  GiveInput(true);
   return true;
 }
 
-void ReplayPlayer::GiveInput() {
-  NewGamesManagers& game = NewGamesManagers::Instance();
-  const bool offer = game.isRevice;
+void ReplayPlayer::GiveInput(bool offer) {
+  const NewGamesManagers& game = NewGamesManagers::Instance();
   if (!offer && (!game.isDrag || !NewGamesAutomations::IsIdle()) && !toolArmed) return;
   if (paused && !stepping) return;
   if (next >= record->inputs.size()) {
