@@ -2,9 +2,11 @@
 #include <string>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewGamesAutomations.h"
 #include "game/core/NewvMergesBoardsRules.h"
+#include "game/core/ReplayLibrary.h"
 #include "game/core/ReplayPlayer.h"
 #include "game/core/RoundRecorder.h"
 #include "tests/game/GameFixture.h"
@@ -159,6 +161,28 @@ TEST_F(RoundReplayTest, AnInputOfAnEndedRoundLandsInNoRecordAndTheNextRoundStart
   EXPECT_TRUE(Game().roundRecord->inputs.empty());
   EXPECT_EQ(Game().roundRecord->seed, Game().roundRandom.Seed());
   EXPECT_NE(Game().roundRecord->seed, Game().finishedRecord->seed);
+}
+
+TEST_F(RoundReplayTest, SaveReplayOnTheResultsWritesTheShownRoundOnceAndSaysWhere) {
+  Reboot(Player());
+  Play();
+  PlayOut(false);
+  const RoundRecord shown = *Game().finishedRecord;
+  const std::string button = "NewvsUIsGamesResults:Static_Image_Bg/Button_SaveReplay";
+  Press(button);
+  std::string error;
+  const auto* text = engine::UiConsoleCommands::Resolve("NewvsUIsGamesResults:Static_Image_Bg/Text_ReplaySaved", error)
+                         ->GetComponent<engine::Text>();
+  const std::string said = text->GetText();
+  const std::string prefix = "Replay saved to ";
+  ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
+  const std::filesystem::path path = said.substr(prefix.size());
+  EXPECT_EQ(path.parent_path(), ReplayLibrary::Folder());
+  std::string reason;
+  EXPECT_EQ(ReplayLibrary::Load(path, reason), shown) << reason;
+  EXPECT_FALSE(Pressable(button));  // once a showing
+  // The round is also among the kept ones, and the best.
+  EXPECT_TRUE(std::filesystem::exists(ReplayLibrary::Folder() / "best.json"));
 }
 
 }  // namespace
