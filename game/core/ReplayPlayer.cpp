@@ -66,6 +66,10 @@ void ReplayPlayer::Start(RoundRecord played) {
   status = Status::Playing;
   difference.clear();
   cooldown = 0;
+  paused = false;
+  stepping = false;
+  playSpeed = 1;
+  engine::Time::SetTimeScale(1);
   systemId = engine::Engine::AddSystem(engine::FramePhase::PointerEvents, &ReplayPlayer::Tick).id;
 }
 
@@ -177,9 +181,6 @@ void ReplayPlayer::GiveInput(bool offer) {
       given = Press(DeclineButton);
       if (!given) return;  // the decline shows a moment after the offer opens
       break;
-    case Kind::Resume:
-      given = true;  // a resumed round goes on as it was: nothing to give
-      break;
   }
   if (!given) return Differ("move " + std::to_string(input.move) + ": its " +
                             std::string(RoundRecord::KindName(input.kind)) + " could not be given");
@@ -214,9 +215,6 @@ void ReplayPlayer::Differ(std::string what) {
 
 std::string ReplayPlayer::MoveName(std::size_t index) {
   // The check before input `index` shows what the move before it left.
-  int move = 0;
-  for (std::size_t i = 0; i < index && i < record->inputs.size(); ++i) {
-    if (record->inputs[i].kind != Kind::Resume) move = record->inputs[i].move;
-  }
+  const int move = index == 0 ? 0 : record->inputs[std::min(index, record->inputs.size()) - 1].move;
   return move == 0 ? std::string("the deal") : "move " + std::to_string(move);
 }

@@ -12,13 +12,12 @@ using Json = RoundRecord::Json;
 using Kind = RoundRecord::Kind;
 using Statics = NewGamesStaticsDatas;
 
-constexpr std::array<std::pair<Kind, std::string_view>, 7> KindNames{{{Kind::Drop, "drop"},
+constexpr std::array<std::pair<Kind, std::string_view>, 6> KindNames{{{Kind::Drop, "drop"},
                                                                        {Kind::Hammer, "hammer"},
                                                                        {Kind::Rainbow, "rainbow"},
                                                                        {Kind::Fill, "fill"},
                                                                        {Kind::Revive, "revive"},
-                                                                       {Kind::Decline, "decline"},
-                                                                       {Kind::Resume, "resume"}}};
+                                                                       {Kind::Decline, "decline"}}};
 
 std::string Hex(std::uint64_t value, int digits) {
   char text[17];
@@ -90,7 +89,6 @@ std::optional<RoundRecord::Input> ReadInput(const Json& json, int expectedMove, 
     reason = "has a \"cell\" its input does not take";
     return std::nullopt;
   }
-  if (input.kind == Kind::Resume) return input;
   const auto score = IntMember(json, "score", 0, Largest);
   const auto table = ParseHex(json.value("table", Json()), 8);
   if (!score || !table) {
@@ -143,12 +141,7 @@ std::optional<RoundRecord::Outcome> ReadOutcome(const Json& json, int moves, std
 
 }  // namespace
 
-int RoundRecord::Moves() const {
-  for (auto input = inputs.rbegin(); input != inputs.rend(); ++input) {
-    if (input->kind != Kind::Resume) return input->move;
-  }
-  return 0;
-}
+int RoundRecord::Moves() const { return inputs.empty() ? 0 : inputs.back().move; }
 
 bool RoundRecord::OnCell(Kind kind) { return kind == Kind::Drop || kind == Kind::Hammer || kind == Kind::Rainbow; }
 
@@ -179,10 +172,8 @@ RoundRecord::Json RoundRecord::ToJson() const {
   for (const Input& input : inputs) {
     Json entry{{"move", input.move}, {"input", KindName(input.kind)}};
     if (OnCell(input.kind)) entry["cell"] = Json::array({input.column, input.line});
-    if (input.kind != Kind::Resume) {
-      entry["score"] = input.before.score;
-      entry["table"] = Hex(input.before.table, 8);
-    }
+    entry["score"] = input.before.score;
+    entry["table"] = Hex(input.before.table, 8);
     list.push_back(std::move(entry));
   }
   Json json{{"format", Format}, {"version", Version}, {"seed", Hex(seed, 16)}};
@@ -232,14 +223,13 @@ std::optional<RoundRecord> RoundRecord::FromJson(const Json& json, std::string& 
   }
   int moves = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const bool resume = KindNamed(inputs[i].value("input", Json())) == Kind::Resume;
     std::string why;
     const auto input = ReadInput(inputs[i], moves + 1, why);
     if (!input) {
       reason = "input " + std::to_string(i + 1) + " " + why;
       return std::nullopt;
     }
-    if (!resume) moves = input->move;
+    moves = input->move;
     record.inputs.push_back(*input);
   }
   if (json.contains("outcome")) {

@@ -19,7 +19,7 @@ class RoundRecord {
   static constexpr int Version = 1;
   static constexpr std::size_t MaxInputs = 100000;  // far beyond any round; a longer list is refused
 
-  enum class Kind { Drop, Hammer, Rainbow, Fill, Revive, Decline, Resume };
+  enum class Kind { Drop, Hammer, Rainbow, Fill, Revive, Decline };
 
   // What the round showed as it took an input; a replay compares it before it gives the same input.
   struct Check {
@@ -29,11 +29,11 @@ class RoundRecord {
   };
 
   struct Input {
-    int move = 0;  // 1 for the round's first move; a resume carries the number of the move it comes before
+    int move = 0;  // 1 for the round's first move, one more for each input
     Kind kind = Kind::Drop;
     int column = -1;  // the cell of a drop or a tool; -1 for the others
     int line = -1;
-    Check before;  // a resume has none
+    Check before;
     friend bool operator==(const Input&, const Input&) = default;
   };
 
@@ -51,7 +51,7 @@ class RoundRecord {
   std::vector<Input> inputs;
   std::optional<Outcome> outcome;  // set once the round has ended
 
-  // Moves made so far: the number of the last input that is not a resume.
+  // Moves made so far: the number of the last input.
   int Moves() const;
   // Whether a kind is given on a cell.
   static bool OnCell(Kind kind);

@@ -9,7 +9,6 @@ using Json = RoundRecord::Json;
 Json Valid() {
   return Json::parse(R"({"format":"numble-replay","version":1,"seed":"00000000000004d2","ended":"2026-12-25T10:00:00Z",
     "inputs":[{"move":1,"input":"drop","cell":[0,4],"score":0,"table":"0000abcd"},
-              {"move":2,"input":"resume"},
               {"move":2,"input":"hammer","cell":[4,0],"score":120,"table":"ffffffff"},
               {"move":3,"input":"fill","score":120,"table":"00000001"},
               {"move":4,"input":"decline","score":150,"table":"00000002"}],
@@ -23,8 +22,8 @@ TEST(RoundRecordTest, TheDocumentedFormReadsAndWritesBackUnchanged) {
   ASSERT_TRUE(record) << reason;
   EXPECT_EQ(record->seed, 1234u);
   EXPECT_EQ(record->Moves(), 4);
-  EXPECT_EQ(record->inputs[2].kind, RoundRecord::Kind::Hammer);
-  EXPECT_EQ(record->inputs[2].before, (RoundRecord::Check{120, 0xffffffffu}));
+  EXPECT_EQ(record->inputs[1].kind, RoundRecord::Kind::Hammer);
+  EXPECT_EQ(record->inputs[1].before, (RoundRecord::Check{120, 0xffffffffu}));
   EXPECT_EQ(record->ToJson(), Valid());
 }
 
@@ -43,11 +42,11 @@ TEST(RoundRecordTest, AnythingElseIsRefusedWithItsReason) {
            {"/inputs", Json::object(), "\"inputs\" is not a list"},
            {"/inputs/0/move", 2, "input 1 is not stamped with move 1"},
            {"/inputs/1/move", 3, "input 2 is not stamped with move 2"},
-           {"/inputs/3/move", 2, "input 4 is not stamped with move 3"},
+           {"/inputs/2/move", 2, "input 3 is not stamped with move 3"},
            {"/inputs/0/input", "jump", "input 1 has no known \"input\""},
            {"/inputs/0/cell", Json::array({5, 0}), "input 1 has no \"cell\" on the board"},
            {"/inputs/0/cell", nullptr, "input 1 has no \"cell\" on the board"},
-           {"/inputs/3/cell", Json::array({0, 0}), "input 4 has a \"cell\" its input does not take"},
+           {"/inputs/2/cell", Json::array({0, 0}), "input 3 has a \"cell\" its input does not take"},
            {"/inputs/0/table", "abcd", "input 1 has no \"score\" and \"table\" check"},
            {"/inputs/0/score", -1, "input 1 has no \"score\" and \"table\" check"},
            {"/outcome/moves", 5, "the outcome counts 5 moves, the inputs 4"},

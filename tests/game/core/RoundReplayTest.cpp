@@ -163,6 +163,29 @@ TEST_F(RoundReplayTest, AnInputOfAnEndedRoundLandsInNoRecordAndTheNextRoundStart
   EXPECT_NE(Game().roundRecord->seed, Game().finishedRecord->seed);
 }
 
+TEST_F(RoundReplayTest, APausedReplayGivesNothingUntilAStepGivesOneInputAndFasterSpeedsStillMatch) {
+  Reboot(Player());
+  Play();
+  PlayOut(false);
+  const RoundRecord record = *Game().finishedRecord;
+  Reboot(Json{{"FirstLogin", 0}, {"GameCourse", 1}, {"PlayerToken", 1000000}});
+  ReplayPlayer::Start(record);
+  EXPECT_TRUE(ReplayPlayer::SetSpeed(4));
+  EXPECT_FALSE(ReplayPlayer::SetSpeed(3));
+  for (int frame = 0; frame < 2000 && ReplayPlayer::Given() < 2; ++frame) Frames(1);
+  ReplayPlayer::SetPaused(true);
+  const std::size_t given = ReplayPlayer::Given();
+  Frames(600);
+  EXPECT_EQ(ReplayPlayer::Given(), given);
+  ReplayPlayer::Step();
+  Frames(600);
+  EXPECT_EQ(ReplayPlayer::Given(), given + 1);
+  ReplayPlayer::SetPaused(false);
+  for (int frame = 0; frame < 400000 && ReplayPlayer::Running(); ++frame) Frames(1);
+  EXPECT_EQ(ReplayPlayer::CurrentStatus(), ReplayPlayer::Status::Matched) << ReplayPlayer::Difference();
+  ReplayPlayer::SetSpeed(1);
+}
+
 TEST_F(RoundReplayTest, SaveReplayOnTheResultsWritesTheShownRoundOnceAndSaysWhere) {
   Reboot(Player());
   Play();
