@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "app/AppScenes.h"
 #include "app/CommandLine.h"
@@ -83,8 +84,17 @@ int ReplaySession::Run(const CommandLine& line) {
     } else {
       ReplayPlayer::SetSpeed(line.replaySpeed);
       engine::Engine::SdlEvent.Subscribe(&OnKey);
+      // The outcome is told as the replay ends; the window stays on the final board until it is closed.
+      // The frame loop walks copies of its systems, so the flag lives outside the function object.
+      auto reported = std::make_shared<bool>(false);
+      engine::Engine::AddSystem(engine::FramePhase::PointerEvents, [reported] {
+        if (*reported || ReplayPlayer::Running()) return;
+        *reported = true;
+        Report();
+        std::fflush(stdout);
+      });
       engine::Engine::Run();
-      code = Report();
+      code = ReplayPlayer::CurrentStatus() == ReplayPlayer::Status::Matched ? Matched : Differs;
     }
     ReplayPlayer::Stop();
     engine::Time::SetTimeScale(1);
