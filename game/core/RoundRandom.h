@@ -15,6 +15,13 @@
 //   auto board = NewvMergesBoardsRules::Deal(stream);          // its board
 //   int card = NewvMergesBoardsRules::DrawCardNumber(stream);  // its draws, in the order the game makes them
 //
+// The game's order (a round run elsewhere must keep it to draw the same numbers): the diamond countdown
+// (DrawDiamondNeedStep), the board (Deal), the five cards of the hand (DrawCardNumber, front card first); then
+// per refill its new cells column by column from the left, each column bottom up (DrawCellNumber), and when the
+// countdown is due the diamond's cell among the new cells (DrawDiamondCell) and the next countdown; each merge
+// earns its card (DrawCardNumber, while the hand holds fewer than five) just before its refill; a fill draws
+// the missing cards; and a new countdown each time a board diamond is collected. docs/replays.md has the rest.
+//
 // The game's stream lives with the round (NewGamesManagers::roundRandom): a new one is seeded when the round
 // is dealt, its State() is stored in the save document with the round at every rest, and a resumed round
 // goes on from the stored state. An object is not thread-safe; a stream belongs to one round on one thread.

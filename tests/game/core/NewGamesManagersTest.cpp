@@ -3,7 +3,6 @@
 #include <map>
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "game/core/NewLevelsDatasProvider.h"
 #include "tests/game/core/GameCoreFixture.h"
 
