@@ -74,6 +74,7 @@ void ReplayPlayer::Start(RoundRecord played) {
 }
 
 void ReplayPlayer::Stop() {
+  RoundRandom::PinNextSeed(std::nullopt);  // a replay stopped before its deal leaves no seed for the next round
   if (systemId) engine::Engine::RemoveSystem({engine::FramePhase::PointerEvents, systemId});
   systemId = 0;
 }

@@ -36,8 +36,9 @@ class RoundRandom {
   // A seed for a new round, drawn from the engine's generator, so --seed makes the rounds repeatable too; the
   // pinned one instead when one is pinned (it is taken once).
   static std::uint64_t NewSeed();
-  // The seed of the next round dealt: a replay deals its round from the record's seed. Main thread only.
-  static void PinNextSeed(std::uint64_t seed) { pinnedSeed = seed; }
+  // The seed of the next round dealt: a replay deals its round from the record's seed; nullopt unpins it.
+  // Main thread only.
+  static void PinNextSeed(std::optional<std::uint64_t> seed) { pinnedSeed = seed; }
 
   // The seed the stream started from.
   std::uint64_t Seed() const { return seed; }
