@@ -27,7 +27,8 @@ const char* CommandLine::Usage() {
   return "usage: numble [--editor] [--headless [--wall-clock]] [--console | --script FILE] [--seed N]\n"
          "              [--data-dir DIR] [--assets DIR] [--autoplay] [--show-fps]\n"
          "              [--renderer auto|software|accelerated]\n"
-         "              [--log-level info|warning|error]\n";
+         "              [--log-level info|warning|error]\n"
+         "       numble [--headless --verify] --replay FILE [--speed 1|2|4]\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
@@ -75,6 +76,18 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
       if (auto v = value()) line.dataDir = *v;
     } else if (arg == "--assets") {
       if (auto v = value()) line.assetsDir = *v;
+    } else if (arg == "--replay") {
+      if (auto v = value()) line.replay = *v;
+    } else if (arg == "--verify") {
+      line.verify = true;
+    } else if (arg == "--speed") {
+      if (auto v = value()) {
+        if (*v == "1" || *v == "2" || *v == "4") {
+          line.replaySpeed = static_cast<float>(std::stoi(*v));
+        } else {
+          line.error = "--speed needs 1, 2 or 4, not '" + *v + "'";
+        }
+      }
     } else if (arg == "--seed") {
       if (auto v = value()) {
         line.seed = ParseSeed(*v);
@@ -86,5 +99,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
   }
   if (line.error.empty() && line.console && !line.script.empty())
     line.error = "--console and --script exclude each other";
+  if (line.error.empty() && line.verify && (line.replay.empty() || !line.headless))
+    line.error = "--verify needs --headless and --replay FILE";
+  if (line.error.empty() && !line.replay.empty() && (line.ReadsCommands() || line.autoplay))
+    line.error = "--replay excludes --console, --script and --autoplay";
   return line;
 }

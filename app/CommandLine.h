@@ -23,6 +23,9 @@ class CommandLine {
   std::optional<std::uint64_t> seed;
   std::filesystem::path dataDir;  // empty: the per-user default
   std::filesystem::path assetsDir;
+  std::filesystem::path replay;   // --replay FILE: plays that recorded round back
+  bool verify = false;            // --verify (headless): re-simulates the replay and exits 0 when it matches
+  float replaySpeed = 1;          // --speed 1|2|4 of a replay in the window
   std::string error;              // set when the line was refused
 
   static CommandLine Parse(const std::vector<std::string>& args);

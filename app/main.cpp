@@ -17,6 +17,7 @@
 #include "app/LineReader.h"
 #include "app/ProductCommands.h"
 #include "app/ProductFeatures.h"
+#include "app/ReplaySession.h"
 #include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
   }
   engine::Log::SetStderrLevel(line.logLevel);
   engine::EngineSystems::Install();
+  if (!line.replay.empty()) return ReplaySession::Run(line);
   if (!engine::Engine::Init(EngineOptionsFor(line))) return 1;
   AppScenes::Register();
   DeviceMode::Setup(line.editor);

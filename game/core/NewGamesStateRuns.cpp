@@ -34,8 +34,6 @@ void NewGamesStateRuns::EnterState() {
   }
   game.isHammer = false;
   game.isRainbow = false;
-  game.mergeStep = 0;
-  game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
   NewvsUIsManagers::Instance().ShowPageByKey(NewGamesPageKeys::Run);
 }
 
@@ -70,4 +68,5 @@ void NewGamesStateRuns::ResumeSavedGame() {
   game.curMaxNumber = prefs.GetIntData(Prefs::GameMaxNumber);
   game.rewardDiamond = prefs.GetIntData(Prefs::RewardDiamond);
   game.isHaveDiamond = !prefs.GetNewDiamondsMergeDatas().empty();
+  game.ResumeRoundStream();
 }

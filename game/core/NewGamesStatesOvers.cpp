@@ -7,6 +7,7 @@
 #include "game/core/NewGamesStaticsDatas.h"
 #include "game/core/NewGamesRoundPage.h"
 #include "game/core/NewvPlatsformUtils.h"
+#include "game/core/RoundRecorder.h"
 #include "game/ui/NewvsUIsManagers.h"
 #include "online/host/VeltoSdkCloud.h"
 
@@ -15,6 +16,7 @@ using Prefs = NewGamesPlayersPrefsManagers;
 }
 
 void NewGamesStatesOvers::EnterState() {
+  RoundRecorder::Finish();
   NewGamesManagers& game = NewGamesManagers::Instance();
   if (NewGamesRoundPage* run = NewGamesRoundPage::Find()) run->CountRoundOver(game.curScore, game.curMaxNumber);
   game.isFinish = true;

@@ -8,6 +8,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/NewCardController.h"
 #include "game/core/NewGamesEntitysManagers.h"
+#include "game/core/RoundRecorder.h"
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
@@ -136,6 +137,7 @@ void NewCardsHands::SupplyCardFull() {
 }
 
 void NewCardsHands::OnDrop(const Cell& cell, int value, bool courseCheck) {
+  RoundRecorder::Add(RoundRecord::Kind::Drop, cell->ColumnIndex, cell->LineIndex, value);
   page.DetectionDiamond(cell);
   page.Await(0, [cell, value](const Action& done) { cell->MergeNumber(value, done); },
              [this, cell, courseCheck] { AfterDrop(cell, courseCheck); });

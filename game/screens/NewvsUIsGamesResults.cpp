@@ -24,12 +24,14 @@ void NewvsUIsGamesResults::OnCreate() {
   W::Bind(homeBtn.Get(), *this, [](NewvsUIsGamesResults& page) { page.Leave(NewGamesStatesEnums::Start); });
   W::Bind(continueBtn.Get(), *this, [](NewvsUIsGamesResults& page) { page.Leave(NewGamesStatesEnums::Run); });
   W::Bind(shareBtn.Get(), [] {});
+  replaySave.Attach(root, *this);
 }
 
 void NewvsUIsGamesResults::OnEnter() {
   const NewGamesManagers& game = NewGamesManagers::Instance();
   W::SetNumber(scoreText.Get(), game.curScore);
   W::ShowNumberIcon(maxNumber.Get(), game.curMaxNumber);
+  replaySave.Show(game.finishedRecord);
 }
 
 // Only the over state's results leave it; a late tap after the results were left does nothing.

@@ -3,6 +3,7 @@
 
 #include "engine/core/Handle.h"
 #include "game/core/NewGamesStatesEnums.h"
+#include "game/screens/ReplaySaveButton.h"
 #include "game/ui/NewParentUIPage.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ class NewvsUIsGamesResults : public NewParentUIPage {
   engine::Handle<engine::Button> homeBtn;
   engine::Handle<engine::Button> continueBtn;
   engine::Handle<engine::Button> shareBtn;
+  ReplaySaveButton replaySave;
 
  private:
   // Closes the page, clears the board and the hand, then enters `next`.

@@ -7,6 +7,7 @@
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStatesManagers.h"
+#include "game/core/RoundRecorder.h"
 #include "game/screens/NewGamesStatisticsRecorder.h"
 #include "game/screens/NewvsUIsGamesRuns.h"
 #include "game/screens/NewvUIsPagesWidgets.h"
@@ -86,6 +87,7 @@ void NewvsUIsGamesResurrections::ReviveCallback() {
   if (!ForCurrentLoss()) return;
   NewvsUIsManagers& pages = NewvsUIsManagers::Instance();
   pages.ClosePage<NewvsUIsGamesResurrections>();
+  RoundRecorder::Add(RoundRecord::Kind::Revive);
   Prefs& prefs = Prefs::Instance();
   prefs.SaveData(Prefs::HaveGame, 1);
   NewGamesManagers& game = NewGamesManagers::Instance();
@@ -99,5 +101,7 @@ void NewvsUIsGamesResurrections::ReviveCallback() {
 void NewvsUIsGamesResurrections::OnRefuse() {
   const bool current = ForCurrentLoss();
   NewvsUIsManagers::Instance().ClosePage<NewvsUIsGamesResurrections>();
-  if (current) NewGamesStatesManagers::Instance().EnterNextState(NewGamesStatesEnums::Over);
+  if (!current) return;
+  RoundRecorder::Add(RoundRecord::Kind::Decline);
+  NewGamesStatesManagers::Instance().EnterNextState(NewGamesStatesEnums::Over);
 }

@@ -26,6 +26,7 @@
 #include "game/screens/NewGamesStatisticsRecorder.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvUIsAttentionsPulses.h"
+#include "game/core/RoundRecorder.h"
 #include "game/screens/NewvUIsGamesLeveslUps.h"
 #include "game/screens/NewvUIsGamesMasks.h"
 #include "game/screens/NewvUIsGamesPauses.h"
@@ -181,6 +182,8 @@ void NewvsUIsGamesRuns::SetMergeAndCardInfo() {
   if (!resumed) {
     game.ClearMergeItems();
     game.ClearCards();
+    game.StartRoundStream(RoundRandom::NewSeed());
+    RoundRecorder::Begin();
     if (game.isCourse) {
       boards.CreateCourseMergeItems();
       hands.CreateCourseCards();
@@ -335,6 +338,7 @@ void NewvsUIsGamesRuns::OnFill() {
     NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesTipss>(std::string(Statics::FillTips));
     return;
   }
+  RoundRecorder::Add(RoundRecord::Kind::Fill);
   SupplyCardFull();
 }
 
@@ -423,9 +427,11 @@ void NewvsUIsGamesRuns::MergeClick(const Cell& _merge) {
   NewGamesManagers& game = Game();
   if (game.isFinish || !_merge) return;
   if (game.isHammer) {
+    RoundRecorder::Add(RoundRecord::Kind::Hammer, _merge->ColumnIndex, _merge->LineIndex);
     Spend("使用锤子道具", Statics::HammerPrice, game.isHammer, hammerBtn.Get());
     UseHammer(_merge);
   } else if (game.isRainbow) {
+    RoundRecorder::Add(RoundRecord::Kind::Rainbow, _merge->ColumnIndex, _merge->LineIndex);
     Spend("使用彩虹道具", Statics::RainbowPrice, game.isRainbow, rainbowBtn.Get());
     UseRainbow(_merge);
   }
@@ -492,7 +498,7 @@ void NewvsUIsGamesRuns::DetectionDiamond(const Cell& _merge) {
   _merge->SetDiamond(false);
   game.isHaveDiamond = false;
   game.mergeStep = 0;
-  game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
+  game.diamondNeedStep = game.DrawDiamondNeedStep();
   // Paid now, before the flight, in memory and on disk alike, and in one write with the marker and the count:
   // a round resumed after a kill neither pays the diamond again nor loses it, a spend during the flight cannot
   // lose it and a grant cannot double it. Only the counter waits for the flight; the round waits for its rest.
