@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/NewCardController.h"
+#include "game/core/NewGamesBots.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
@@ -151,6 +151,11 @@ Json NewGamesAutomations::State() {
 }
 
 std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestDrop() {
+  NewGamesBots greedy(NewGamesBots::Kind::Greedy);
+  return BestDrop(greedy);
+}
+
+std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestDrop(NewGamesBots& bot) {
   NewGamesManagers& game = NewGamesManagers::Instance();
   if (!game.isRun || !game.isDrag || game.isFinish || game.isPause || game.NewCardControllers.empty()) {
     return std::nullopt;
@@ -170,35 +175,7 @@ std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestDrop() {
     if (cell->Number >= NewGamesStaticsDatas::MaxNumber || !cell->CtrlObject()) return false;
     return game.DetectionCourse(cell->CtrlObject()->GetComponent<NewvMergesRaycasts>());
   };
-  return ChooseDrop(board, front->Number, accepts);
-}
-
-std::optional<NewGamesAutomations::Place> NewGamesAutomations::ChooseDrop(const Board& board, int card,
-                                                                       const std::function<bool(Place)>& accepts) {
-  // Higher is better: merges first by their score, then the group the drop builds, then the smaller number.
-  using Rank = std::tuple<bool, int, int, int>;
-  std::optional<Place> best;
-  Rank bestRank;
-  Board after = board;
-  for (int column = 0; column < static_cast<int>(board.size()); ++column) {
-    for (int line = 0; line < static_cast<int>(board[column].size()); ++line) {
-      const Place place{column, line};
-      if (!accepts(place)) continue;
-      int& number = after[column][line];
-      number = board[column][line] + card;
-      const auto group = NewvMergesBoardsRules::FindGroup(after, column, line);
-      const int size = number > 0 ? static_cast<int>(group.cells.size()) : 0;
-      const bool merges = size >= NewGamesStaticsDatas::MinMergeCount;
-      const int score = merges ? NewvMergesBoardsRules::MergeScore(number, static_cast<int>(group.steps.size())) : 0;
-      const Rank rank{merges, score, size, -number};
-      number = board[column][line];
-      if (!best || rank > bestRank) {
-        best = place;
-        bestRank = rank;
-      }
-    }
-  }
-  return best;
+  return bot.ChooseDrop(board, front->Number, accepts);
 }
 
 Json NewGamesAutomations::Drop(int column, int line) {

@@ -1,0 +1,125 @@
+#pragma once
+// The real game, headless, played by a bot the way the game's own bot plays it: the drop chosen on the resting
+// board, then a real drag of the front card through the event system; the free fill button pressed when the
+// lab's settings say so; a revive paid when the balance covers it, else declined. What the round ends with is
+// read off the game when it stops: the board, the score, the balance and the diamonds it collected.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/UiConsoleCommands.h"
+#include "game/core/NewGamesAutomations.h"
+#include "game/core/NewGamesBots.h"
+#include "game/core/NewGamesDatas.h"
+#include "game/core/NewGamesManagers.h"
+#include "game/core/NewGamesSimulationsRooms.h"
+#include "game/core/NewGamesStaticsDatas.h"
+#include "game/core/NewGamesStatesManagers.h"
+
+namespace testsupport {
+
+struct HeadlessRound {
+  NewvMergesBoardsRules::Columns board;
+  int score = 0;
+  int tokens = 0;
+  int diamondsEarned = 0;
+  int highestNumber = 0;
+  int moves = 0;
+  int revivesUsed = 0;
+  bool capped = false;
+  bool finished = false;  // false: the frame limit came first
+  long frames = 0;
+};
+
+class HeadlessBotRound {
+ public:
+  static constexpr const char* PlayButton = "NewvsUIsGamesStarts:Anchors_Down/Button_Start";
+  static constexpr const char* Continue = "NewvsUIsGamesResults:Static_Image_Bg/Button_Continue";
+  static constexpr const char* FillButton = "NewvsUIsGamesRuns:Anchors_Right/Button_FillUp";
+  static constexpr const char* FirstRevive = "NewvsUIsGamesResurrections:Static_Image_Bg/Button_FirstBuyRes";
+  static constexpr const char* SecondRevive = "NewvsUIsGamesResurrections:Static_Image_Bg/Button_SecondBuyRes";
+  static constexpr const char* Decline = "NewvsUIsGamesResurrections:Static_Image_Bg/Button_Close";
+
+  // From the start page: presses Play and plays the round to its end (or to the settings' move cap).
+  static HeadlessRound Play(NewGamesBots& bot, const NewGamesSimulationsRooms::Settings& settings, long frameLimit) {
+    HeadlessRound round;
+    const auto frame = [&round] {
+      engine::Engine::RunFrames(1);
+      ++round.frames;
+    };
+    // From the results of an earlier round, on to the start page first.
+    while (!engine::UiConsoleCommands::Click(PlayButton).value("ok", false) && round.frames < frameLimit) {
+      engine::UiConsoleCommands::Click(Continue);
+      frame();
+    }
+    while (round.frames < frameLimit) {
+      const NewGamesManagers& game = NewGamesManagers::Instance();
+      if (NewGamesStatesManagers::Instance().CurrentState() == NewGamesStatesEnums::Over) {
+        round.finished = true;
+        break;
+      }
+      if (!NewGamesAutomations::IsIdle() || !OnlyTheBoardShows()) {
+        frame();
+        continue;
+      }
+      if (game.isFinish) {
+        if (!round.finished) Record(round);  // the board as the loss left it
+        AnswerTheReviveOffer();
+        frame();
+        continue;
+      }
+      if (round.moves >= settings.moveCap) {
+        Record(round);
+        round.capped = round.finished = true;
+        break;
+      }
+      if (settings.fill && static_cast<int>(game.NewCardControllers.size()) < NewGamesStaticsDatas::CardCount && game.isDrag) {
+        engine::UiConsoleCommands::Click(FillButton);
+        frame();
+        continue;
+      }
+      const auto place = NewGamesAutomations::BestDrop(bot);
+      if (place && NewGamesAutomations::Drop(place->column, place->line).value("dropped", false)) ++round.moves;
+      frame();
+    }
+    return round;
+  }
+
+ private:
+  static bool OnlyTheBoardShows() {
+    const auto pages = NewGamesAutomations::ActivePages();
+    for (const auto& page : pages) {
+      const std::string name = page.get<std::string>();
+      if (name != "NewvsUIsGamesRuns" && name != "NewvsUIsGamesResurrections") return false;
+      if (!NewGamesAutomations::PageOpened(name)) return false;
+    }
+    return true;
+  }
+
+  static void Record(HeadlessRound& round) {
+    const NewGamesManagers& game = NewGamesManagers::Instance();
+    round.board.clear();
+    for (const auto& column : NewGamesAutomations::State()["board"]) round.board.push_back(column.get<std::vector<int>>());
+    round.score = game.curScore;
+    round.tokens = NewGamesDatas::GameToken;
+    round.diamondsEarned = game.rewardDiamond;
+    round.highestNumber = game.curMaxNumber;
+    round.revivesUsed = NewGamesStaticsDatas::ReviveCount - game.ReviveCount;
+  }
+
+  // The bot's answer, as the game's own bot gives it: pay when the balance covers the price, else decline
+  // once the close button shows.
+  static void AnswerTheReviveOffer() {
+    const NewGamesManagers& game = NewGamesManagers::Instance();
+    const bool first = game.ReviveCount == NewGamesStaticsDatas::ReviveCount;
+    const int price = first ? NewGamesStaticsDatas::FirstRevivePrice : NewGamesStaticsDatas::SecondRevivePrice;
+    if (game.ReviveCount > 0 && NewGamesDatas::GameToken >= price) {
+      engine::UiConsoleCommands::Click(first ? FirstRevive : SecondRevive);
+      return;
+    }
+    engine::UiConsoleCommands::Click(Decline);
+  }
+};
+
+}  // namespace testsupport
