@@ -25,6 +25,10 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<bool> interrupted{false};
 
+// Every flag of the lab's line but --help takes a value.
+constexpr std::string_view ValueFlags[] = {"--simulate", "--bot",     "--fill",    "--seed",
+                                           "--max-moves", "--threads", "--out", "--assets"};
+
 extern "C" void OnInterrupt(int) { interrupted = true; }
 
 template <typename T>
@@ -73,8 +77,12 @@ BalanceLabCommand::Line BalanceLabCommand::Parse(const std::vector<std::string>&
       line.help = true;
       continue;
     }
+    if (std::find(std::begin(ValueFlags), std::end(ValueFlags), arg) == std::end(ValueFlags)) {
+      line.error = "unknown argument '" + arg + "'";
+      break;
+    }
     if (i + 1 >= args.size()) {
-      line.error = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument '" + arg + "'";
+      line.error = arg + " needs a value";
       break;
     }
     const std::string& v = args[++i];
@@ -106,8 +114,6 @@ BalanceLabCommand::Line BalanceLabCommand::Parse(const std::vector<std::string>&
       line.out = v;
     } else if (arg == "--assets") {
       line.assetsDir = v;
-    } else {
-      line.error = "unknown argument '" + arg + "'";
     }
   }
   if (line.error.empty() && !counted && !line.help) line.error = "--simulate needs a number of rounds";

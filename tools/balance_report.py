@@ -125,6 +125,7 @@ def draw_highest(ax, rows, summary):
 def draw_level(ax, rows, summary):
     xs, ys = thin(rows["round"], rows["level_after"])
     ax.plot(xs, ys, color="#8a5a9e", linewidth=1.2)
+    ax.set_xscale("log")  # the early levels come within rounds, the late ones within hundreds
     ax.set_xlabel("rounds played")
     ax.set_ylabel("level after the round")
     ax.grid(alpha=0.3)
@@ -134,7 +135,7 @@ def draw_diamonds(ax, rows, summary):
     earned = rows["diamonds_earned"]
     mean = sum(earned) / len(earned)
     top = max(earned)
-    histogram(ax, earned, range(0, top + 2), "#3a9fb0", (("mean %.2f" % mean, mean),))
+    histogram(ax, earned, [k - 0.5 for k in range(0, top + 2)], "#3a9fb0", (("mean %.2f" % mean, mean),))
     ax.set_xlabel("board diamonds earned in the round")
     revived = sum(rows["revives_used"])
     ax.set_title("%d revives bought over %d rounds" % (revived, len(earned)), fontsize=9)
