@@ -44,6 +44,7 @@ class HeadlessBotRound {
   // From the start page: presses Play and plays the round to its end (or to the settings' move cap).
   static HeadlessRound Play(NewGamesBots& bot, const NewGamesSimulationsRooms::Settings& settings, long frameLimit) {
     HeadlessRound round;
+    bool lossSeen = false;
     const auto frame = [&round] {
       engine::Engine::RunFrames(1);
       ++round.frames;
@@ -64,11 +65,13 @@ class HeadlessBotRound {
         continue;
       }
       if (game.isFinish) {
-        if (!round.finished) Record(round);  // the board as the loss left it
+        if (!lossSeen) Record(round);  // the board as the loss left it, before the results clear it
+        lossSeen = true;
         AnswerTheReviveOffer();
         frame();
         continue;
       }
+      lossSeen = false;
       if (round.moves >= settings.moveCap) {
         Record(round);
         round.capped = round.finished = true;
@@ -100,7 +103,8 @@ class HeadlessBotRound {
   static void Record(HeadlessRound& round) {
     const NewGamesManagers& game = NewGamesManagers::Instance();
     round.board.clear();
-    for (const auto& column : NewGamesAutomations::State()["board"]) round.board.push_back(column.get<std::vector<int>>());
+    const auto state = NewGamesAutomations::State();
+    for (const auto& column : state["board"]) round.board.push_back(column.get<std::vector<int>>());
     round.score = game.curScore;
     round.tokens = NewGamesDatas::GameToken;
     round.diamondsEarned = game.rewardDiamond;
