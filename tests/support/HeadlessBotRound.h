@@ -25,6 +25,7 @@ struct HeadlessRound {
   int tokens = 0;
   int diamondsEarned = 0;
   int highestNumber = 0;
+  int level = 0;  // the player's, at the end
   int moves = 0;
   int revivesUsed = 0;
   bool capped = false;
@@ -41,7 +42,7 @@ class HeadlessBotRound {
   static constexpr const char* SecondRevive = "NewvsUIsGamesResurrections:Static_Image_Bg/Button_SecondBuyRes";
   static constexpr const char* Decline = "NewvsUIsGamesResurrections:Static_Image_Bg/Button_Close";
 
-  // From the start page: presses Play and plays the round to its end (or to the settings' move cap).
+  // From the start page or the results: deals a round and plays it to its end (or to the settings' move cap).
   static HeadlessRound Play(NewGamesBots& bot, const NewGamesSimulationsRooms::Settings& settings, long frameLimit) {
     HeadlessRound round;
     bool lossSeen = false;
@@ -49,13 +50,16 @@ class HeadlessBotRound {
       engine::Engine::RunFrames(1);
       ++round.frames;
     };
-    // From the results of an earlier round, on to the start page first.
-    while (!engine::UiConsoleCommands::Click(PlayButton).value("ok", false) && round.frames < frameLimit) {
-      engine::UiConsoleCommands::Click(Continue);
+    // Play from the start page, or Continue from the results of an earlier round, which deals the next one.
+    while (NewGamesStatesManagers::Instance().CurrentState() != NewGamesStatesEnums::Run && round.frames < frameLimit) {
+      if (!engine::UiConsoleCommands::Click(PlayButton).value("ok", false)) engine::UiConsoleCommands::Click(Continue);
       frame();
     }
     while (round.frames < frameLimit) {
       const NewGamesManagers& game = NewGamesManagers::Instance();
+      // The board as the loss left it, before the results clear it (a round out of revives goes straight on).
+      if (game.isFinish && !lossSeen) Record(round);
+      lossSeen = game.isFinish;
       if (NewGamesStatesManagers::Instance().CurrentState() == NewGamesStatesEnums::Over) {
         round.finished = true;
         break;
@@ -65,13 +69,10 @@ class HeadlessBotRound {
         continue;
       }
       if (game.isFinish) {
-        if (!lossSeen) Record(round);  // the board as the loss left it, before the results clear it
-        lossSeen = true;
         AnswerTheReviveOffer();
         frame();
         continue;
       }
-      lossSeen = false;
       if (round.moves >= settings.moveCap) {
         Record(round);
         round.capped = round.finished = true;
@@ -109,6 +110,7 @@ class HeadlessBotRound {
     round.tokens = NewGamesDatas::GameToken;
     round.diamondsEarned = game.rewardDiamond;
     round.highestNumber = game.curMaxNumber;
+    round.level = NewGamesDatas::Level;
     round.revivesUsed = NewGamesStaticsDatas::ReviveCount - game.ReviveCount;
   }
 
