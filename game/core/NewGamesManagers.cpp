@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Random.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/NewCardController.h"
 #include "game/core/NewGamesDatas.h"
@@ -11,6 +11,7 @@
 #include "game/core/NewGamesPlayersPrefsManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
 #include "game/core/NewGamesStaticsDatasManagers.h"
+#include "game/core/NewvMergesBoardsRules.h"
 #include "game/core/NewvMergesItemControllers.h"
 #include "game/core/NewvMergesRaycasts.h"
 #include "game/ui/NewvPlatsformUtils.h"
@@ -19,6 +20,7 @@ namespace {
 
 using Statics = NewGamesStaticsDatas;
 using Prefs = NewGamesPlayersPrefsManagers;
+using Rules = NewvMergesBoardsRules;
 
 // A counter's step per frame: the whole distance spread over one second of frames, never below one unit.
 float CounterStep(float distance) {
@@ -39,22 +41,43 @@ bool StepCounter(float& shown, float& step, float goal) {
 
 }  // namespace
 
-int NewGamesManagers::GetCardNumber() {
-  if (numList.empty()) {
-    numList.insert(numList.end(), Statics::Proportion01, Statics::CardNumber01);
-    numList.insert(numList.end(), Statics::Proportion02, Statics::CardNumber02);
-    numList.insert(numList.end(), Statics::Proportion03, Statics::CardNumber03);
-    numList.insert(numList.end(), Statics::Proportion04, Statics::CardNumber04);
+int NewGamesManagers::GetCardNumber() { return Rules::DrawCardNumber(roundRandom); }
+
+int NewGamesManagers::GetMergeNumber() { return Rules::DrawCellNumber(roundRandom, curMaxNumber); }
+
+int NewGamesManagers::DrawDiamondNeedStep() { return Rules::DrawDiamondNeedStep(roundRandom); }
+
+int NewGamesManagers::DrawDiamondCell(int count) { return Rules::DrawDiamondCell(roundRandom, count); }
+
+void NewGamesManagers::StartRoundStream(std::uint64_t seed) {
+  roundRandom = RoundRandom(seed);
+  mergeStep = 0;
+  diamondNeedStep = DrawDiamondNeedStep();
+}
+
+void NewGamesManagers::ResumeRoundStream() {
+  const Prefs& prefs = Prefs::Instance();
+  const Prefs::Json stored = prefs.GetData(Prefs::RoundStream);
+  const std::optional<RoundRandom> parsed =
+      stored.is_string() ? RoundRandom::Parse(stored.get<std::string>()) : std::nullopt;
+  const Prefs::Json step = prefs.GetData(Prefs::MergeStep);
+  const Prefs::Json need = prefs.GetData(Prefs::DiamondNeedStep);
+  const bool countdown = step.is_number_integer() && need.is_number_integer() && step.get<std::int64_t>() >= 0 &&
+                         step.get<std::int64_t>() <= Statics::DiamondMaxStep && need.get<std::int64_t>() >= 0 &&
+                         need.get<std::int64_t>() <= Statics::DiamondMaxStep;
+  if (parsed && countdown) {
+    roundRandom = *parsed;
+    mergeStep = step.get<int>();
+    diamondNeedStep = need.get<int>();
+    return;
   }
-  return numList[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(numList.size())))];
-}
-
-int NewGamesManagers::GetMergeNumber() const {
-  return engine::Random::Range(1, std::max(5, curMaxNumber - 3) + 1);
-}
-
-int NewGamesManagers::DrawDiamondNeedStep() {
-  return engine::Random::Range(Statics::DiamondMinStep, Statics::DiamondMaxStep);
+  if (stored.is_null() && step.is_null() && need.is_null()) {
+    engine::Log::Info("The saved round has no random stream of its own; it goes on with a fresh seed");
+  } else {
+    engine::Log::Warning("The saved round's random stream or diamond countdown is unreadable; it goes on with a "
+                         "fresh seed");
+  }
+  StartRoundStream(RoundRandom::NewSeed());
 }
 
 void NewGamesManagers::SetCurScore(int inputScore) {
@@ -162,6 +185,9 @@ void NewGamesManagers::SaveRound() const {
     SaveDiamondMerge();
     prefs.SaveData(Prefs::GameScore, curScore);
     prefs.SaveData(Prefs::GameMaxNumber, curMaxNumber);
+    prefs.SaveData(Prefs::RoundStream, roundRandom.State());
+    prefs.SaveData(Prefs::MergeStep, mergeStep);
+    prefs.SaveData(Prefs::DiamondNeedStep, diamondNeedStep);
   });
 }
 

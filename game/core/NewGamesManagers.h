@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/NewGamesTypes.h"
+#include "game/core/RoundRandom.h"
 #include "game/core/Singletion.h"
 
 class NewvMergesItemControllers;
@@ -51,14 +52,20 @@ class NewGamesManagers : public Singletion<NewGamesManagers> {
   bool isHaveDiamond = false;
   int diamondNeedStep = 0;  // placements before the next board diamond
   int rewardDiamond = 0;    // board diamonds collected in this game
-  std::vector<int> numList;  // card value pool, filled on the first draw
+  RoundRandom roundRandom;  // the round's own stream: every draw of its rules, and nothing else
 
-  // Value of a new card: +1, -1, +2 or -2 with the weights 80, 10, 5, 5 out of 100; draws are independent.
+  // The round's draws, from its stream (NewvMergesBoardsRules has the rules of each).
   int GetCardNumber();
-  // Number of a new cell: uniform from 1 to max(5, curMaxNumber - 3).
-  int GetMergeNumber() const;
-  // Placements before the next board diamond, uniform from 25 to 34.
-  static int DrawDiamondNeedStep();
+  int GetMergeNumber();
+  int DrawDiamondNeedStep();
+  int DrawDiamondCell(int count);
+  // A new round's stream from `seed`, and the diamond countdown it starts with; called as the round is dealt.
+  void StartRoundStream(std::uint64_t seed);
+  // The stream and the diamond countdown stored with the saved round, so a resumed round draws exactly what
+  // it would have drawn had it never been left. A save without them (a round saved before rounds had streams)
+  // or with unreadable ones (logged) goes on with a fresh seed and a fresh countdown. Called as a saved round
+  // is resumed.
+  void ResumeRoundStream();
 
   // Starts the score counter towards `inputScore`. The score is stored with the round at its next rest.
   void SetCurScore(int inputScore);
@@ -86,8 +93,8 @@ class NewGamesManagers : public Singletion<NewGamesManagers> {
   void SaveMergeNumber() const;
   void SaveCardNumber() const;
   void SaveDiamondMerge() const;
-  // The round as shown at a rest, in one write: hand, board, board diamonds (where they are now), score and
-  // largest number. A move stores none of them before it rests, so a kill in a move resumes the last rest.
+  // The round as shown at a rest, in one write: hand, board, board diamonds (where they are now), score,
+  // largest number, the round's stream and its diamond countdown. A move stores none of them before it rests, so a kill in a move resumes the last rest.
   void SaveRound() const;
 
   // Copies the player's stored values into NewGamesDatas and enables the diamond-gain toast.

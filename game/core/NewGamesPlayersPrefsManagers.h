@@ -42,6 +42,9 @@ class NewGamesPlayersPrefsManagers : public Singleton<NewGamesPlayersPrefsManage
   static constexpr const char* GameScore = "GameScore";
   static constexpr const char* GameMaxNumber = "GameMaxNumber";
   static constexpr const char* RewardDiamond = "RewardDiamond";
+  static constexpr const char* RoundStream = "RoundStream";  // RoundRandom::State() of the saved round
+  static constexpr const char* MergeStep = "MergeStep";      // the saved round's diamond countdown
+  static constexpr const char* DiamondNeedStep = "DiamondNeedStep";
   static constexpr const char* MergeNumberList = "MergeNumberList";
   static constexpr const char* CardNumberList = "CardNumberList";
   static constexpr const char* DiamondList = "DiamondList";

@@ -33,8 +33,6 @@ void NewGamesStateRuns::EnterState() {
   }
   game.isHammer = false;
   game.isRainbow = false;
-  game.mergeStep = 0;
-  game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
   NewvsUIsManagers::Instance().ShowPage<NewvsUIsGamesRuns>();
 }
 
@@ -69,4 +67,5 @@ void NewGamesStateRuns::ResumeSavedGame() {
   game.curMaxNumber = prefs.GetIntData(Prefs::GameMaxNumber);
   game.rewardDiamond = prefs.GetIntData(Prefs::RewardDiamond);
   game.isHaveDiamond = !prefs.GetNewDiamondsMergeDatas().empty();
+  game.ResumeRoundStream();
 }

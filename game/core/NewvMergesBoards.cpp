@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/NewGamesEntitysManagers.h"
@@ -79,7 +78,7 @@ NewvMergesBoards::Cell NewvMergesBoards::CreateCellAt(int column, int line, int 
 
 void NewvMergesBoards::CreateInitMergeItems() {
   Game().NewvMergesItemControllerss.assign(Statics::MergeColumn, {});
-  const Rules::Columns numbers = Rules::Deal();
+  const Rules::Columns numbers = Rules::Deal(Game().roundRandom);
   for (int c = 0; c < Statics::MergeColumn; ++c) {
     for (int l = 0; l < Statics::MergeLine; ++l) {
       CreateCellAt(c, l, numbers[static_cast<std::size_t>(c)][static_cast<std::size_t>(l)], SpawnPosition(c, l));
@@ -305,8 +304,8 @@ void NewvMergesBoards::SupplyMergeItem() {
     }
   }
   if (!game.isHaveDiamond && game.mergeStep >= game.diamondNeedStep && !created.empty()) {
-    created[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(created.size())))]->SetDiamond(true);
-    game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
+    created[static_cast<std::size_t>(game.DrawDiamondCell(static_cast<int>(created.size())))]->SetDiamond(true);
+    game.diamondNeedStep = game.DrawDiamondNeedStep();
     game.isHaveDiamond = true;  // its marker is stored with the board it lands on, at the rest
   }
   page.After(page.pageObject.Get(), delay + SurplusDropTimes, [this] {

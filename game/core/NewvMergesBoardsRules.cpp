@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/core/Random.h"
 #include "game/core/NewGamesStaticsDatas.h"
+#include "game/core/RoundRandom.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ bool NewvMergesBoardsRules::HasEqualNeighbour(const Columns& board, int number, 
   return (below && *below == number) || (left && *left == number);
 }
 
-NewvMergesBoardsRules::Columns NewvMergesBoardsRules::Deal() {
+NewvMergesBoardsRules::Columns NewvMergesBoardsRules::Deal(RoundRandom& stream) {
   using Statics = NewGamesStaticsDatas;
   std::vector<int> start;
   for (int n = Statics::InitNumberMin; n <= Statics::InitNumberMax; ++n) start.push_back(n);
@@ -54,7 +54,7 @@ NewvMergesBoardsRules::Columns NewvMergesBoardsRules::Deal() {
       std::vector<int> candidates = start;
       int number = 0;
       do {
-        const auto pick = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())));
+        const auto pick = static_cast<std::size_t>(stream.Range(0, static_cast<int>(candidates.size())));
         number = candidates[pick];
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
       } while (HasEqualNeighbour(board, number, c, l) && !candidates.empty());
@@ -63,6 +63,30 @@ NewvMergesBoardsRules::Columns NewvMergesBoardsRules::Deal() {
   }
   return board;
 }
+
+int NewvMergesBoardsRules::DrawCardNumber(RoundRandom& stream) {
+  using Statics = NewGamesStaticsDatas;
+  // One entry a weight point: a uniform index into it draws each value with its weight.
+  static const std::vector<int> pool = [] {
+    std::vector<int> values;
+    values.insert(values.end(), Statics::Proportion01, Statics::CardNumber01);
+    values.insert(values.end(), Statics::Proportion02, Statics::CardNumber02);
+    values.insert(values.end(), Statics::Proportion03, Statics::CardNumber03);
+    values.insert(values.end(), Statics::Proportion04, Statics::CardNumber04);
+    return values;
+  }();
+  return pool[static_cast<std::size_t>(stream.Range(0, static_cast<int>(pool.size())))];
+}
+
+int NewvMergesBoardsRules::DrawCellNumber(RoundRandom& stream, int curMaxNumber) {
+  return stream.Range(1, std::max(5, curMaxNumber - 3) + 1);
+}
+
+int NewvMergesBoardsRules::DrawDiamondNeedStep(RoundRandom& stream) {
+  return stream.Range(NewGamesStaticsDatas::DiamondMinStep, NewGamesStaticsDatas::DiamondMaxStep);
+}
+
+int NewvMergesBoardsRules::DrawDiamondCell(RoundRandom& stream, int count) { return stream.Range(0, count); }
 
 NewvMergesBoardsRules::Group NewvMergesBoardsRules::FindGroup(const Columns& board, int column, int line) {
   Group group;

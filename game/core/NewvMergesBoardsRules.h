@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+class RoundRandom;
+
 // The board's rules on numbers alone, so that the deal, the group search and the scores are the same
 // whether they run on live cells or on a saved board. A board is a list of columns, column 0 on the left,
 // each listing its numbers from line 0 (the bottom) up; a column may be shorter while it is being dealt.
@@ -34,7 +36,17 @@ class NewvMergesBoardsRules {
   // Numbers of a new board, dealt column by column from the left and each column bottom up: each cell takes
   // a number from 1 to 5 drawn uniformly among those that differ from the cell below and the cell to the
   // left, so no two orthogonal neighbours are equal. At most two values are excluded, so one always remains.
-  static Columns Deal();
+  static Columns Deal(RoundRandom& stream);
+
+  // The round's other draws, each from the round's stream (see RoundRandom for the order the game makes them).
+  // A new card: +1, -1, +2 or -2 with the weights 80, 10, 5, 5 out of 100; one draw.
+  static int DrawCardNumber(RoundRandom& stream);
+  // A new cell of a refill: uniform from 1 to max(5, curMaxNumber - 3); one draw.
+  static int DrawCellNumber(RoundRandom& stream, int curMaxNumber);
+  // Placements before the next board diamond, uniform from 25 to 34; one draw.
+  static int DrawDiamondNeedStep(RoundRandom& stream);
+  // Which of the `count` cells a refill created carries the board diamond, in creation order; one draw.
+  static int DrawDiamondCell(RoundRandom& stream, int count);
 
   // Every cell connected to (column, line) through equal numbers, found depth first trying the neighbours
   // right, below, left, above. A missing cell is never part of a group.

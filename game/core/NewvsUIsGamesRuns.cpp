@@ -173,6 +173,7 @@ void NewvsUIsGamesRuns::SetMergeAndCardInfo() {
   if (!resumed) {
     game.ClearMergeItems();
     game.ClearCards();
+    game.StartRoundStream(RoundRandom::NewSeed());
     if (game.isCourse) {
       boards.CreateCourseMergeItems();
       hands.CreateCourseCards();
@@ -483,7 +484,7 @@ void NewvsUIsGamesRuns::DetectionDiamond(const Cell& _merge) {
   _merge->SetDiamond(false);
   game.isHaveDiamond = false;
   game.mergeStep = 0;
-  game.diamondNeedStep = NewGamesManagers::DrawDiamondNeedStep();
+  game.diamondNeedStep = game.DrawDiamondNeedStep();
   // Paid now, before the flight, in memory and on disk alike, and in one write with the marker and the count:
   // a round resumed after a kill neither pays the diamond again nor loses it, a spend during the flight cannot
   // lose it and a grant cannot double it. Only the counter waits for the flight; the round waits for its rest.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/platform/PreferenceStore.h"
+#include "game/core/RoundRandom.h"
 #include "tests/game/GameBoards.h"
 #include "tests/game/GameFixture.h"
 
@@ -50,6 +51,11 @@ class KilledMoveTest : public GameFixture {
                 {"diamond", diamond},                   {"score", document["GameScore"]},
                 {"largest", document["GameMaxNumber"]}, {"collected", document["RewardDiamond"]}};
   }
+  // The round's stream and diamond countdown as stored with it: with this seed the diamond the move's refill
+  // places lands outside the move's later merges, so the move ends with it on the board.
+  static Json RoundExtras() {
+    return Json{{"RoundStream", RoundRandom(2).State()}, {"MergeStep", 0}, {"DiamondNeedStep", 30}};
+  }
   // Resumes the round stored in `document` after a restart. The next refill places a board diamond, so a
   // move places one before it rests.
   void Resume(const Json& document) {
@@ -82,7 +88,7 @@ class KilledMoveTest : public GameFixture {
 
 TEST_F(KilledMoveTest, AtEveryFrameOfAMoveTheStoreHoldsTheRoundOfTheLastRest) {
   for (const Move& move : {Chain(), NewLargest()}) {
-    const Json saved = SavedGame(move.board, {1, 1, 1});
+    const Json saved = SavedGame(move.board, {1, 1, 1}, RoundExtras());
     Resume(saved);
     const Json rest = ShownRound();
     ASSERT_TRUE(Drop(move.column, move.line)) << move.name;
@@ -115,7 +121,10 @@ TEST_F(KilledMoveTest, ADiamondCollectedInAMoveIsPaidOnceWhereverAKillCutsTheMov
   // The diamond sits on (0, 0), one of the three 5s that merge.
   const Move move = NewLargest();
   const Json diamond{{"DiamondColumnIndex", 0}, {"DiamondLineIndex", 0}};
-  const Json saved = SavedGame(move.board, {1, 1, 1}, {{"PlayerToken", 300}, {"DiamondList", Json::array({diamond})}});
+  Json extra = RoundExtras();
+  extra["PlayerToken"] = 300;
+  extra["DiamondList"] = Json::array({diamond});
+  const Json saved = SavedGame(move.board, {1, 1, 1}, extra);
   Resume(saved);
   Json paid = ShownRound();  // the last rest once the diamond is paid: its marker goes with the payment
   paid["diamond"] = nullptr;

@@ -37,7 +37,6 @@ TEST_F(NewGamesManagersTest, CardValuesFollowTheirWeights) {
   EXPECT_NEAR(counts[-1] / double(draws), 0.10, 0.015);
   EXPECT_NEAR(counts[2] / double(draws), 0.05, 0.01);
   EXPECT_NEAR(counts[-2] / double(draws), 0.05, 0.01);
-  EXPECT_EQ(Game().numList.size(), 100u);  // the pool is drawn from, never consumed
 }
 
 TEST_F(NewGamesManagersTest, NewCellNumbersStayOneToFiveUntilTheGameReachesNine) {
@@ -61,7 +60,7 @@ TEST_F(NewGamesManagersTest, NewCellNumbersStayOneToFiveUntilTheGameReachesNine)
 TEST_F(NewGamesManagersTest, DiamondStepsAreDrawnFromTwentyFiveToThirtyFour) {
   int low = 100, high = 0;
   for (int i = 0; i < 2000; ++i) {
-    const int n = NewGamesManagers::DrawDiamondNeedStep();
+    const int n = Game().DrawDiamondNeedStep();
     low = std::min(low, n);
     high = std::max(high, n);
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Random.h"
+#include "game/core/RoundRandom.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ using Place = Rules::Place;
 
 TEST(NewvMergesBoardsRulesTest, DealtBoardsHoldOneToFiveWithNoEqualNeighbours) {
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
-    engine::Random::Seed(seed);
-    const Rules::Columns board = Rules::Deal();
+    RoundRandom stream(seed);
+    const Rules::Columns board = Rules::Deal(stream);
     ASSERT_EQ(board.size(), 5u);
     for (int c = 0; c < 5; ++c) {
       ASSERT_EQ(board[c].size(), 5u);
@@ -36,8 +36,8 @@ TEST(NewvMergesBoardsRulesTest, DealUsesEveryAllowedValue) {
   // others shows up, so the draw is not stuck on the first candidates.
   int seen[6] = {};
   for (std::uint64_t seed = 1; seed <= 400; ++seed) {
-    engine::Random::Seed(seed);
-    seen[Rules::Deal()[1][1]] += 1;
+    RoundRandom stream(seed);
+    seen[Rules::Deal(stream)[1][1]] += 1;
   }
   for (int n = 1; n <= 5; ++n) EXPECT_GT(seen[n], 20) << n;
 }
