@@ -60,8 +60,7 @@ void GameRoundsHeadless(benchmark::State& state) {
       // Each round from the lab's start balance, so both play rounds of the same kind.
       NewGamesDatas::GameToken = settings.startTokens;
       NewGamesPlayersPrefsManagers::Instance().SaveData(NewGamesPlayersPrefsManagers::PlayerToken, settings.startTokens);
-      NewGamesBots bot(NewGamesBots::Kind::Greedy);
-      const auto round = testsupport::HeadlessBotRound::Play(bot, settings, GameFrameLimit);
+      const auto round = testsupport::HeadlessBotRound::Play(settings, GameFrameLimit);
       frames += round.frames;
       drops += round.moves;
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <random>
+#include "game/core/RoundRandom.h"
 
 namespace {
 
@@ -12,48 +12,6 @@ using Place = Rooms::Place;
 using Statics = NewGamesStaticsDatas;
 
 constexpr int RestingLines = Statics::MergeLine;
-
-// The round's draws. TEMPORARY stand-in until the round's own stream lands.
-class Draws {
- public:
-  explicit Draws(std::uint64_t seed) : generator(seed) {}
-  int Range(int min, int max) {
-    if (max <= min) return min;
-    const auto span = static_cast<std::uint64_t>(max - min);
-    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
-    std::uint64_t value = generator();
-    while (value >= limit) value = generator();
-    return static_cast<int>(min + static_cast<std::int64_t>(value % span));
-  }
-  int DiamondNeedStep() { return Range(Statics::DiamondMinStep, Statics::DiamondMaxStep); }
-  int Card() {
-    const int pick = Range(0, 100);
-    if (pick < 80) return 1;
-    if (pick < 90) return -1;
-    if (pick < 95) return 2;
-    return -2;
-  }
-  int CellNumber(int curMax) { return Range(1, std::max(5, curMax - 3) + 1); }
-  Rules::Columns Deal() {
-    Rules::Columns board(Statics::MergeColumn);
-    for (int c = 0; c < Statics::MergeColumn; ++c) {
-      for (int l = 0; l < Statics::MergeLine; ++l) {
-        std::vector<int> candidates{1, 2, 3, 4, 5};
-        int number = 0;
-        do {
-          const auto pick = static_cast<std::size_t>(Range(0, static_cast<int>(candidates.size())));
-          number = candidates[pick];
-          candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
-        } while (Rules::HasEqualNeighbour(board, number, c, l) && !candidates.empty());
-        board[static_cast<std::size_t>(c)].push_back(number);
-      }
-    }
-    return board;
-  }
-
- private:
-  std::mt19937_64 generator;
-};
 
 // The round in play, as the game page holds it, on numbers: the board, the hand, the board diamond and its
 // countdown, the balance and the revives left. Each step below is the page's step of the same name.
@@ -96,15 +54,15 @@ class Table {
   int& At(Place p) { return board[static_cast<std::size_t>(p.column)][static_cast<std::size_t>(p.line)]; }
 
   int DrawCard() {
-    const int value = stream.Card();
+    const int value = Rules::DrawCardNumber(stream);
     round.cardsDrawn[static_cast<std::size_t>(Rooms::CardIndex(value))] += 1;
     return value;
   }
 
   // A new round: the countdown drawn at the round's start, the board, five cards; a dealt board has no group.
   void Deal() {
-    diamondNeedStep = stream.DiamondNeedStep();
-    board = stream.Deal();
+    diamondNeedStep = Rules::DrawDiamondNeedStep(stream);
+    board = Rules::Deal(stream);
     for (int i = 0; i < Statics::CardCount; ++i) hand.push_back(DrawCard());
   }
 
@@ -210,12 +168,12 @@ class Table {
       const int size = static_cast<int>(column.size());
       for (int i = 0; i < RestingLines - size; ++i) {
         created.push_back({c, static_cast<int>(column.size())});
-        column.push_back(stream.CellNumber(curMaxNumber));
+        column.push_back(Rules::DrawCellNumber(stream, curMaxNumber));
       }
     }
     if (!haveDiamond && mergeStep >= diamondNeedStep && !created.empty()) {
-      diamond = created[static_cast<std::size_t>(stream.Range(0, static_cast<int>(created.size())))];
-      diamondNeedStep = stream.DiamondNeedStep();
+      diamond = created[static_cast<std::size_t>(Rules::DrawDiamondCell(stream, static_cast<int>(created.size())))];
+      diamondNeedStep = Rules::DrawDiamondNeedStep(stream);
       haveDiamond = true;
     }
   }
@@ -225,13 +183,13 @@ class Table {
     diamond.reset();
     haveDiamond = false;
     mergeStep = 0;
-    diamondNeedStep = stream.DiamondNeedStep();
+    diamondNeedStep = Rules::DrawDiamondNeedStep(stream);
     tokens += 1;
     round.diamondsEarned += 1;
   }
 
   const Rooms::Settings& settings;
-  Draws stream;
+  RoundRandom stream;  // the round's own, as the game's round has it
   NewGamesBots bot;
   Rooms::Round round;
   Rules::Columns board;

@@ -3,6 +3,7 @@
 // board, then a real drag of the front card through the event system; the free fill button pressed when the
 // lab's settings say so; a revive paid when the balance covers it, else declined. What the round ends with is
 // read off the game when it stops: the board, the score, the balance and the diamonds it collected.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 namespace testsupport {
 
 struct HeadlessRound {
+  std::uint64_t seed = 0;  // the round's stream's
   NewvMergesBoardsRules::Columns board;
   int score = 0;
   int tokens = 0;
@@ -42,8 +44,9 @@ class HeadlessBotRound {
   static constexpr const char* SecondRevive = "NewvsUIsGamesResurrections:Static_Image_Bg/Button_SecondBuyRes";
   static constexpr const char* Decline = "NewvsUIsGamesResurrections:Static_Image_Bg/Button_Close";
 
-  // From the start page or the results: deals a round and plays it to its end (or to the settings' move cap).
-  static HeadlessRound Play(NewGamesBots& bot, const NewGamesSimulationsRooms::Settings& settings, long frameLimit) {
+  // From the start page or the results: deals a round and plays it to its end (or to the settings' move cap)
+  // with the settings' bot, whose own generator is seeded from the round's seed as the lab seeds it.
+  static HeadlessRound Play(const NewGamesSimulationsRooms::Settings& settings, long frameLimit) {
     HeadlessRound round;
     bool lossSeen = false;
     const auto frame = [&round] {
@@ -55,6 +58,8 @@ class HeadlessBotRound {
       if (!engine::UiConsoleCommands::Click(PlayButton).value("ok", false)) engine::UiConsoleCommands::Click(Continue);
       frame();
     }
+    round.seed = NewGamesManagers::Instance().roundRandom.Seed();
+    NewGamesBots bot(settings.bot, NewGamesSimulationsRooms::BotSeed(round.seed));
     while (round.frames < frameLimit) {
       const NewGamesManagers& game = NewGamesManagers::Instance();
       // The board as the loss left it, before the results clear it (a round out of revives goes straight on).

@@ -31,11 +31,10 @@ class NewGamesSimulationsFaithfulnessTest : public GameFixture {
     const Rooms room(settings);
     for (std::uint64_t seed = 1; seed <= static_cast<std::uint64_t>(Seeds()); ++seed) {
       NewPlayer(settings);
-      NewGamesBots bot(settings.bot, Rooms::BotSeed(seed));
+      // The engine's seed picks the round's seed; the lab plays from the round's seed.
       engine::Random::Seed(seed);
-      const testsupport::HeadlessRound game = testsupport::HeadlessBotRound::Play(bot, settings, FrameLimit);
-      engine::Random::Seed(seed);
-      const Rooms::Round lab = room.Play(seed);
+      const testsupport::HeadlessRound game = testsupport::HeadlessBotRound::Play(settings, FrameLimit);
+      const Rooms::Round lab = room.Play(game.seed);
       // The lab's player, new at level 1 as the game's, through this one round.
       NewGamesBalancesTallies career(NewGamesStaticsDatasManagers::NewLevelsDatasDic);
       const std::string where = std::string(NewGamesBots::Name(settings.bot)) + " seed " + std::to_string(seed);
