@@ -57,7 +57,6 @@ class NewGamesSimulationsRooms {
 
   explicit NewGamesSimulationsRooms(const Settings& settings) : settings(settings) {}
 
-  const Settings& Rules() const { return settings; }
   // The round dealt from `seed`, played to its end (or to the move cap).
   Round Play(std::uint64_t seed) const;
   // The seed of the bot's own generator for the round of `seed` (the random bot draws from it, never from
