@@ -84,7 +84,10 @@ def thin(xs, ys):
 
 
 def histogram(ax, values, bins, colour, marks=()):
+    if min(values) == max(values):  # one value (every round at the cap): one bar, not a bin of zero width
+        bins = [values[0] - 0.5, values[0] + 0.5]
     ax.hist(values, bins=bins, color=colour, edgecolor="white", linewidth=0.3)
+    ax.ticklabel_format(axis="x", useOffset=False, style="plain")
     ax.set_ylabel("rounds")
     for label, x in marks:
         ax.axvline(x, color="black", linestyle="--", linewidth=0.8)
