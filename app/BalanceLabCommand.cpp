@@ -23,13 +23,13 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
-std::atomic<bool> interrupted{false};
+std::atomic<bool> stopRun{false};  // raised by Ctrl-C, or when a row could not be written
 
 // Every flag of the lab's line but --help takes a value.
 constexpr std::string_view ValueFlags[] = {"--simulate", "--bot",     "--fill",    "--seed",
                                            "--max-moves", "--threads", "--out", "--assets"};
 
-extern "C" void OnInterrupt(int) { interrupted = true; }
+extern "C" void OnInterrupt(int) { stopRun = true; }
 
 template <typename T>
 std::optional<T> Whole(const std::string& text, T least, T most) {
@@ -148,7 +148,7 @@ int BalanceLabCommand::Simulate(const Line& line) {
   NewGamesBalancesTallies tallies(std::move(levels));
   BalanceLabProgress bar(line.plan.rounds, ::isatty(STDERR_FILENO) == 1);
   bool writing = true;
-  interrupted = false;
+  stopRun = false;
   const auto previous = std::signal(SIGINT, OnInterrupt);
   const auto started = Clock::now();
   const bool finished = NewGamesBalancesLabs::Run(
@@ -157,10 +157,10 @@ int BalanceLabCommand::Simulate(const Line& line) {
         const auto career = tallies.Add(round);
         if (writing && !outputs->WriteRound(index, round, career)) {
           writing = false;
-          interrupted = true;  // nothing more can be kept: stop the run
+          stopRun = true;  // nothing more can be kept
         }
       },
-      [&](std::uint64_t done) { bar.Show(done); }, interrupted);
+      [&](std::uint64_t done) { bar.Show(done); }, stopRun);
   std::signal(SIGINT, previous);
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   bar.End();
