@@ -44,8 +44,8 @@ NewGamesBalancesTallies::Career NewGamesBalancesTallies::Add(const Round& round)
   }
   career.levelAfter = level;
   ends[static_cast<std::size_t>(round.end)] += 1;
-  scores.push_back(round.score);
-  moves.push_back(round.moves);
+  scores[round.score] += 1;
+  moves[round.moves] += 1;
   highestNumbers[round.highestNumber] += 1;
   for (std::size_t size = 0; size < round.mergesBySize.size(); ++size) mergesBySize[size] += round.mergesBySize[size];
   if (chainLengths.size() < round.chainLengths.size()) chainLengths.resize(round.chainLengths.size());
@@ -56,24 +56,37 @@ NewGamesBalancesTallies::Career NewGamesBalancesTallies::Add(const Round& round)
   return career;
 }
 
-NewGamesBalancesTallies::Json NewGamesBalancesTallies::Spread(std::vector<std::int64_t> values) {
-  if (values.empty()) return Json::object();
-  std::sort(values.begin(), values.end());
-  const auto at = [&](double q) { return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))]; };
-  const double sum = std::accumulate(values.begin(), values.end(), 0.0);
-  return Json{{"mean", sum / static_cast<double>(values.size())},
-              {"min", values.front()},
+NewGamesBalancesTallies::Json NewGamesBalancesTallies::Spread(const Counts& counts) {
+  std::uint64_t total = 0;
+  double sum = 0;
+  for (const auto& [value, count] : counts) {
+    total += count;
+    sum += static_cast<double>(value) * static_cast<double>(count);
+  }
+  if (total == 0) return Json::object();
+  // The value at rank q * (total - 1) of the values in order.
+  const auto at = [&](double q) {
+    const auto rank = static_cast<std::uint64_t>(q * static_cast<double>(total - 1));
+    std::uint64_t seen = 0;
+    for (const auto& [value, count] : counts) {
+      seen += count;
+      if (seen > rank) return value;
+    }
+    return counts.rbegin()->first;
+  };
+  return Json{{"mean", sum / static_cast<double>(total)},
+              {"min", counts.begin()->first},
               {"p10", at(0.10)},
               {"p25", at(0.25)},
               {"median", at(0.50)},
               {"p75", at(0.75)},
               {"p90", at(0.90)},
               {"p99", at(0.99)},
-              {"max", values.back()}};
+              {"max", counts.rbegin()->first}};
 }
 
-template <typename Counts>
-NewGamesBalancesTallies::Json NewGamesBalancesTallies::Histogram(const Counts& counts, std::size_t from) {
+template <typename Array>
+NewGamesBalancesTallies::Json NewGamesBalancesTallies::Histogram(const Array& counts, std::size_t from) {
   Json histogram = Json::object();
   for (std::size_t key = from; key < counts.size(); ++key) {
     if (counts[key] > 0) histogram[std::to_string(key)] = counts[key];
@@ -99,13 +112,11 @@ NewGamesBalancesTallies::Json NewGamesBalancesTallies::Summary() const {
              {"observed", cards ? static_cast<double>(cardsDrawn[card]) / static_cast<double>(cards) : 0.0},
              {"drawn", cardsDrawn[card]}};
   }
-  std::vector<std::int64_t> highestValues;
-  for (const auto& [number, count] : highestNumbers) highestValues.insert(highestValues.end(), count, number);
   return Json{{"rounds", rounds},
               {"ends", std::move(endCounts)},
               {"score", Spread(scores)},
               {"moves", Spread(moves)},
-              {"highestNumber", Json{{"spread", Spread(std::move(highestValues))}, {"rounds", std::move(highest)}}},
+              {"highestNumber", Json{{"spread", Spread(highestNumbers)}, {"rounds", std::move(highest)}}},
               {"mergesBySize", Histogram(mergesBySize, Statics::MinMergeCount)},
               {"chainLengths", Histogram(chainLengths, 0)},
               {"levels", Json{{"final", level}, {"finalExp", exp}, {"reachedInRound", std::move(reached)}}},

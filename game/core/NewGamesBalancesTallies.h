@@ -36,9 +36,11 @@ class NewGamesBalancesTallies {
   static std::array<double, 4> ConfiguredCardOdds();
 
  private:
-  static Json Spread(std::vector<std::int64_t> values);
-  template <typename Counts>
-  static Json Histogram(const Counts& counts, std::size_t from);
+  // Values by how many rounds had them: memory grows with the distinct values, not with the rounds.
+  using Counts = std::map<std::int64_t, std::uint64_t>;
+  static Json Spread(const Counts& counts);
+  template <typename Array>
+  static Json Histogram(const Array& counts, std::size_t from);
 
   std::shared_ptr<const NewLevelsDatasTable> table;
   int level = 1;
@@ -46,9 +48,9 @@ class NewGamesBalancesTallies {
   std::uint64_t rounds = 0;
   std::map<int, std::uint64_t> roundsToLevel;  // level -> the round (from 1) in which the player reached it
   std::array<std::uint64_t, 3> ends{};
-  std::vector<std::int64_t> scores;
-  std::vector<std::int64_t> moves;
-  std::map<int, std::uint64_t> highestNumbers;
+  Counts scores;
+  Counts moves;
+  Counts highestNumbers;
   std::array<std::uint64_t, NewGamesSimulationsRooms::LargestGroup + 1> mergesBySize{};
   std::vector<std::uint64_t> chainLengths;
   std::uint64_t diamondsEarned = 0;
