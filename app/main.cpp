@@ -9,6 +9,7 @@
 
 #include "app/AppScenes.h"
 #include "app/AutomationConsole.h"
+#include "app/BalanceLabCommand.h"
 #include "app/CommandLine.h"
 #include "app/CoreCommands.h"
 #include "app/DeviceMode.h"
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
   // own, given back when freed; glibc's default raises the threshold after the first such free, and the heap then
   // keeps the freed pixels resident (about 45 MB while the bot plays in a window).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (BalanceLabCommand::Wanted(args)) return BalanceLabCommand::Main(args);
+  const CommandLine line = CommandLine::Parse(args);
   if (line.help) {
     std::fputs(CommandLine::Usage(), stdout);
     return 0;

@@ -56,6 +56,10 @@ class Engine {
   static bool IsInitialised() { return initialised; }
   static const EngineOptions& Options() { return options; }
   static const std::filesystem::path& AssetsDir() { return assetsDir; }
+  // The assets folder Init would use: the setting when given (and it must exist), else "assets" next to the
+  // executable, else the source tree's; empty when there is none. Tools that read resources without a
+  // running engine start from it.
+  static std::filesystem::path ResolveAssetsDir(const EngineOptions& options);
 
   static void RunFrame();
   static void RunFrames(std::int64_t count);
@@ -84,8 +88,6 @@ class Engine {
 
  private:
   static void UseDirectories();
-  // The setting when given (and it must exist), else "assets" next to the executable, else the source tree's.
-  static std::filesystem::path ResolveAssetsDir(const EngineOptions& options);
   static bool StartSdl();
   static void StopSdl();
   static void PollPlatformEvents();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/NewCardController.h"
+#include "game/core/NewGamesBots.h"
 #include "game/core/NewGamesDatas.h"
 #include "game/core/NewGamesManagers.h"
 #include "game/core/NewGamesStaticsDatas.h"
@@ -150,7 +150,32 @@ Json NewGamesAutomations::State() {
               {"toasts", ToastsJson()}};
 }
 
-std::optional<NewGamesAutomations::Choice> NewGamesAutomations::Choose() {
+std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestDrop() {
+  NewGamesBots greedy(NewGamesBots::Kind::Greedy);
+  return BestDrop(greedy);
+}
+
+std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestDrop(NewGamesBots& bot) {
+  const auto choice = Choose(bot);
+  return choice ? std::optional<Place>(choice->place) : std::nullopt;
+}
+
+std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestMerge() {
+  NewGamesBots greedy(NewGamesBots::Kind::Greedy);
+  const auto choice = Choose(greedy);
+  if (!choice || !Merges(choice->board, choice->card, choice->place)) return std::nullopt;
+  return choice->place;
+}
+
+bool NewGamesAutomations::Merges(const Board& board, int card, Place place) {
+  Board after = board;
+  int& number = after[place.column][place.line];
+  number += card;
+  return number > 0 && static_cast<int>(NewvMergesBoardsRules::FindGroup(after, place.column, place.line).cells.size()) >=
+                           NewGamesStaticsDatas::MinMergeCount;
+}
+
+std::optional<NewGamesAutomations::Choice> NewGamesAutomations::Choose(NewGamesBots& bot) {
   NewGamesManagers& game = NewGamesManagers::Instance();
   if (!game.isRun || !game.isDrag || game.isFinish || game.isPause || game.NewCardControllers.empty()) {
     return std::nullopt;
@@ -170,57 +195,9 @@ std::optional<NewGamesAutomations::Choice> NewGamesAutomations::Choose() {
     if (cell->Number >= NewGamesStaticsDatas::MaxNumber || !cell->CtrlObject()) return false;
     return game.DetectionCourse(cell->CtrlObject()->GetComponent<NewvMergesRaycasts>());
   };
-  const auto place = ChooseDrop(board, front->Number, accepts);
+  const auto place = bot.ChooseDrop(board, front->Number, accepts);
   if (!place) return std::nullopt;
   return Choice{std::move(board), front->Number, *place};
-}
-
-std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestDrop() {
-  const auto choice = Choose();
-  return choice ? std::optional<Place>(choice->place) : std::nullopt;
-}
-
-std::optional<NewGamesAutomations::Place> NewGamesAutomations::BestMerge() {
-  const auto choice = Choose();
-  if (!choice || !Merges(choice->board, choice->card, choice->place)) return std::nullopt;
-  return choice->place;
-}
-
-bool NewGamesAutomations::Merges(const Board& board, int card, Place place) {
-  Board after = board;
-  int& number = after[place.column][place.line];
-  number += card;
-  return number > 0 && static_cast<int>(NewvMergesBoardsRules::FindGroup(after, place.column, place.line).cells.size()) >=
-                           NewGamesStaticsDatas::MinMergeCount;
-}
-
-
-std::optional<NewGamesAutomations::Place> NewGamesAutomations::ChooseDrop(const Board& board, int card,
-                                                                       const std::function<bool(Place)>& accepts) {
-  // Higher is better: merges first by their score, then the group the drop builds, then the smaller number.
-  using Rank = std::tuple<bool, int, int, int>;
-  std::optional<Place> best;
-  Rank bestRank;
-  Board after = board;
-  for (int column = 0; column < static_cast<int>(board.size()); ++column) {
-    for (int line = 0; line < static_cast<int>(board[column].size()); ++line) {
-      const Place place{column, line};
-      if (!accepts(place)) continue;
-      int& number = after[column][line];
-      number = board[column][line] + card;
-      const auto group = NewvMergesBoardsRules::FindGroup(after, column, line);
-      const int size = number > 0 ? static_cast<int>(group.cells.size()) : 0;
-      const bool merges = size >= NewGamesStaticsDatas::MinMergeCount;
-      const int score = merges ? NewvMergesBoardsRules::MergeScore(number, static_cast<int>(group.steps.size())) : 0;
-      const Rank rank{merges, score, size, -number};
-      number = board[column][line];
-      if (!best || rank > bestRank) {
-        best = place;
-        bestRank = rank;
-      }
-    }
-  }
-  return best;
 }
 
 Json NewGamesAutomations::Drop(int column, int line) {

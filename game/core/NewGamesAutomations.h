@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -7,6 +6,8 @@
 
 #include "engine/core/Math.h"
 #include "game/core/NewvMergesBoardsRules.h"
+
+class NewGamesBots;
 
 namespace engine {
 class GameObject;
@@ -31,19 +32,16 @@ class NewGamesAutomations {
   // Presses the front card, drags it over the board to the cell and releases it there; the reply tells
   // whether the card left the hand ({"ok":true,"dropped":true|false}).
   static Json Drop(int column, int line);
-  // Where the front card would best go on the resting board, among the cells a drop is accepted on now (the
-  // tutorial's rule included); nullopt while no card can be dropped or the board is moving.
+  // Where the greedy bot would drop the front card on the resting board, among the cells a drop is accepted on
+  // now (the tutorial's rule included); nullopt while no card can be dropped or the board is moving.
   static std::optional<Place> BestDrop();
+  // The same for any bot.
+  static std::optional<Place> BestDrop(NewGamesBots& bot);
   // BestDrop when that drop merges; nullopt when no accepted drop merges (the bot's choice is then only the
   // best group it can build).
   static std::optional<Place> BestMerge();
   // Whether a card of value `card` dropped on `place` of a resting `board` makes a group that merges.
   static bool Merges(const Board& board, int card, Place place);
-  // Where a card of value `card` goes on a resting `board` (columns from the left, lines from the bottom),
-  // among the cells `accepts` lets through: the drop that merges for the highest score, else one that
-  // makes the largest group of equal numbers, the smaller number first, the first in column order on ties.
-  // nullopt when no cell is accepted.
-  static std::optional<Place> ChooseDrop(const Board& board, int card, const std::function<bool(Place)>& accepts);
   // A click at the cell's centre: {"ok":true,"hit":<name of the object that took it> or null}.
   static Json Tap(int column, int line);
   // Parses "C L" (two whole numbers); nullopt otherwise.
@@ -65,5 +63,5 @@ class NewGamesAutomations {
     int card = 0;
     Place place;
   };
-  static std::optional<Choice> Choose();
+  static std::optional<Choice> Choose(NewGamesBots& bot);
 };

@@ -123,12 +123,9 @@ NewGamesManagers::ExpGain NewGamesManagers::AddExp(int score) {
   gain.progress = LevelProgress();
   Prefs& prefs = Prefs::Instance();
   prefs.SaveData(Prefs::PlayerExp, NewGamesDatas::Exp);
-  const NewLevelsDatas* level = NewGamesStaticsDatasManagers::GetNewLevelsDatasByIndex(NewGamesDatas::Level);
-  const bool hasNext = NewGamesStaticsDatasManagers::GetNewLevelsDatasByIndex(NewGamesDatas::Level + 1) != nullptr;
-  if (!level || !hasNext || NewGamesDatas::Exp < level->Exp) return gain;
+  const auto& table = NewGamesStaticsDatasManagers::NewLevelsDatasDic;
+  if (!table || !table->LevelUp(NewGamesDatas::Level, NewGamesDatas::Exp)) return gain;
   gain.levelUp = true;
-  NewGamesDatas::Level += 1;
-  NewGamesDatas::Exp = 0;
   NewvPlatsformUtils::Instance().OnTDLevel(NewGamesDatas::Level);
   prefs.SaveData(Prefs::PlayerLevel, NewGamesDatas::Level);
   prefs.SaveData(Prefs::PlayerExp, 0);

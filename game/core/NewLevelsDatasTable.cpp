@@ -17,3 +17,11 @@ const NewLevelsDatas* NewLevelsDatasTable::ByIndex(int index) const {
   const auto found = byIndex.find(index);
   return found == byIndex.end() ? nullptr : &records[found->second];
 }
+
+bool NewLevelsDatasTable::LevelUp(int& level, int& exp) const {
+  const NewLevelsDatas* record = ByIndex(level);
+  if (!record || !ByIndex(level + 1) || exp < record->Exp) return false;
+  level += 1;
+  exp = 0;
+  return true;
+}

@@ -13,6 +13,9 @@ class NewLevelsDatasTable {
   const NewLevelsDatas* ById(int id) const;
   // The first record, in file order, that describes level `index`.
   const NewLevelsDatas* ByIndex(int index) const;
+  // A level-up when `exp` meets the requirement of `level` and the table has a next level: `level` + 1 and `exp`
+  // 0 (experience beyond the requirement is dropped). Past the last level experience keeps adding up.
+  bool LevelUp(int& level, int& exp) const;
   std::size_t Count() const { return records.size(); }
   const std::vector<NewLevelsDatas>& Records() const { return records; }
 
