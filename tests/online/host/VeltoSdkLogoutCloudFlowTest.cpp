@@ -35,6 +35,15 @@ class LogoutCloudFlowTest : public testing::CloudGameFixture {
   static std::int64_t CloudRevision() { return velto_local::LocalSdk::Active()->State()["cloudRevision"]; }
   // Player A with a cloud save, then a merge played while the cloud refuses uploads: the cloud holds an older
   // save than the device, and an upload is owed.
+  // Settled on two frames running: the answers the library sent before it went idle (a refused upload of the
+  // rest's writes) have reached the host, so none of them is taken for the answer to a later request.
+  static bool Quiet() {
+    static bool before = false;
+    const bool now = Settled();
+    const bool quiet = before && now;
+    before = now && !quiet;
+    return quiet;
+  }
   void PlayerAAheadOfTheCloud() {
     ASSERT_TRUE(SignIn("player-a"));
     PlayAMerge();
@@ -43,7 +52,7 @@ class LogoutCloudFlowTest : public testing::CloudGameFixture {
     ASSERT_GT(cloudRevision, 0);
     CloudAnswers(CloudUploadMode::Fail);
     PlayAMerge();
-    ASSERT_TRUE(PumpUntil(Settled));
+    ASSERT_TRUE(PumpUntil(Quiet));
     ASSERT_EQ(CloudRevision(), cloudRevision);
     ASSERT_TRUE(velto_local::LocalSdk::Active()->State()["cloudDirty"].get<bool>());
     atSignOut = Document();
