@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewGamesAutomations.h"
 #include "game/core/NewGamesDatas.h"
@@ -30,30 +29,17 @@ constexpr const char* DeclineButton = "NewvsUIsGamesResurrections:Static_Image_B
 constexpr const char* FirstReviveButton = "NewvsUIsGamesResurrections:Static_Image_Bg/Button_FirstBuyRes";
 constexpr const char* SecondReviveButton = "NewvsUIsGamesResurrections:Static_Image_Bg/Button_SecondBuyRes";
 
-bool Shown(const Json& pages, std::string_view name) {
-  return std::any_of(pages.begin(), pages.end(), [&](const Json& page) { return page.get<std::string>() == name; });
-}
-
-// A button a player could press now: shown, enabled and interactable.
-bool Pressable(const char* path) {
-  std::string error;
-  engine::GameObject* object = engine::UiConsoleCommands::Resolve(path, error);
-  if (!object || !object->ActiveInHierarchy()) return false;
-  const auto* button = object->GetComponent<engine::Button>();
-  return button && button->IsActiveAndEnabled() && button->IsInteractable();
-}
-
 // A real click on the button; "" when it could not be pressed (still animating in, covered, ...).
 std::string Press(const char* path) {
-  if (!Pressable(path)) return "";
+  if (!NewGamesAutomations::Pressable(path)) return "";
   return engine::UiConsoleCommands::Click(path).value("ok", false) ? std::string("click ") + path : "";
 }
 
 std::string Revive() {
-  const bool first = Pressable(FirstReviveButton);
+  const bool first = NewGamesAutomations::Pressable(FirstReviveButton);
   const int price = first ? NewvsUIsGamesResurrections::FirstPrice : NewvsUIsGamesResurrections::SecondPrice;
   const char* pay = first ? FirstReviveButton : SecondReviveButton;
-  if (NewGamesDatas::GameToken >= price && Pressable(pay)) return Press(pay);
+  if (NewGamesDatas::GameToken >= price && NewGamesAutomations::Pressable(pay)) return Press(pay);
   return Press(DeclineButton);  // shown two seconds after the offer opens
 }
 
@@ -95,7 +81,7 @@ bool Autoplay::PagesMoving() {
 std::string Autoplay::HeldBy() {
   const Json pages = NewGamesAutomations::ActivePages();
   for (std::string_view name : HeldPages) {
-    if (Shown(pages, name)) return std::string(name);
+    if (NewGamesAutomations::PageShown(pages, name)) return std::string(name);
   }
   return "";
 }
@@ -103,13 +89,13 @@ std::string Autoplay::HeldBy() {
 std::string Autoplay::ActOnPages() {
   const Json pages = NewGamesAutomations::ActivePages();
   for (std::string_view name : SelfRunningPages) {
-    if (Shown(pages, name)) return "";
+    if (NewGamesAutomations::PageShown(pages, name)) return "";
   }
   if (!HeldBy().empty()) return "";
-  if (Shown(pages, "NewvsUIsGamesTipss")) return Press(TipsButton);
-  if (Shown(pages, "NewvsUIsGamesResurrections")) return Revive();
-  if (Shown(pages, "NewvsUIsGamesResults")) return Press(ContinueButton);
-  if (Shown(pages, "NewvsUIsGamesStarts")) return Press(PlayButton);
+  if (NewGamesAutomations::PageShown(pages, "NewvsUIsGamesTipss")) return Press(TipsButton);
+  if (NewGamesAutomations::PageShown(pages, "NewvsUIsGamesResurrections")) return Revive();
+  if (NewGamesAutomations::PageShown(pages, "NewvsUIsGamesResults")) return Press(ContinueButton);
+  if (NewGamesAutomations::PageShown(pages, "NewvsUIsGamesStarts")) return Press(PlayButton);
   return "";
 }
 

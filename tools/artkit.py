@@ -9,6 +9,8 @@ import math
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
+import colour_vision
+
 SS = 4  # supersampling factor of shape masks
 FONT_DIR = "/usr/share/fonts/truetype/dejavu/"
 BOLD = "DejaVuSans-Bold.ttf"
@@ -57,23 +59,7 @@ def mix(c1, c2, t):
 
 def delta_e(c1, c2):
     """CIE76 colour difference of two sRGB colours (about 2.3 is just noticeable)."""
-    def lab(c):
-        def lin(v):
-            v /= 255.0
-            return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
-
-        r, g, b = (lin(v) for v in rgba(c)[:3])
-        x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047
-        y = 0.2126 * r + 0.7152 * g + 0.0722 * b
-        z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883
-
-        def f(v):
-            return v ** (1 / 3) if v > 0.008856 else 7.787 * v + 16 / 116
-
-        return 116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))
-
-    a, b = lab(c1), lab(c2)
-    return math.sqrt(sum((a[i] - b[i]) ** 2 for i in range(3)))
+    return math.dist(colour_vision.lab(rgba(c1)), colour_vision.lab(rgba(c2)))
 
 
 # ---------------------------------------------------------------- masks

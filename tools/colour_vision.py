@@ -31,6 +31,11 @@ def _lab(linear_rgb):
     return 116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))
 
 
+def lab(colour):
+    """L*a*b* of an (r, g, b) colour (0..255) as seen with normal vision."""
+    return _lab(_linear(colour))
+
+
 def simulated_lab(colour, vision):
     """L*a*b* of an (r, g, b) colour (0..255) as seen with the named deficiency."""
     lin = _linear(colour)

@@ -9,7 +9,9 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewCardController.h"
 #include "game/core/NewGamesBots.h"
 #include "game/core/NewGamesDatas.h"
@@ -126,6 +128,18 @@ bool NewGamesAutomations::PageOpened(const std::string& name) {
   NewvsUIsManagers* manager = NewvsUIsManagers::Existing();
   NewParentUIPage* page = manager ? manager->GetPage(name) : nullptr;
   return page && page->TakesInput() && !page->IsOpening();
+}
+
+bool NewGamesAutomations::PageShown(const Json& pages, std::string_view name) {
+  return std::any_of(pages.begin(), pages.end(), [&](const Json& page) { return page.get<std::string>() == name; });
+}
+
+bool NewGamesAutomations::Pressable(const char* path) {
+  std::string error;
+  engine::GameObject* object = engine::UiConsoleCommands::Resolve(path, error);
+  if (!object || !object->ActiveInHierarchy()) return false;
+  const auto* button = object->GetComponent<engine::Button>();
+  return button && button->IsActiveAndEnabled() && button->IsInteractable();
 }
 
 Json NewGamesAutomations::State() {

@@ -55,6 +55,10 @@ class NewGamesAutomations {
   static Json ActivePages();
   // Whether that page is shown and its enable animation has ended: on screen as it rests.
   static bool PageOpened(const std::string& name);
+  // Whether a page of that name is among `pages` (as ActivePages gives them).
+  static bool PageShown(const Json& pages, std::string_view name);
+  // A button a player could press now, by its console path: shown, enabled and interactable.
+  static bool Pressable(const char* path);
 
  private:
   // The resting board and the front card's value, and the drop BestDrop chooses on them.

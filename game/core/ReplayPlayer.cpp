@@ -6,7 +6,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/UiConsoleCommands.h"
 #include "game/core/NewGamesAutomations.h"
 #include "game/core/NewGamesManagers.h"
@@ -31,19 +30,9 @@ constexpr const char* RainbowButton = "NewvsUIsGamesRuns:Anchors_Right/Button_Ra
 constexpr const char* FillButton = "NewvsUIsGamesRuns:Anchors_Right/Button_FillUp";
 constexpr int ThinkFrames = 12;  // frames between two inputs in the window, so a watcher can follow
 
-bool Shown(const Json& pages, std::string_view name) {
-  return std::any_of(pages.begin(), pages.end(), [&](const Json& page) { return page.get<std::string>() == name; });
+bool Press(const char* path) {
+  return NewGamesAutomations::Pressable(path) && engine::UiConsoleCommands::Click(path).value("ok", false);
 }
-
-bool Pressable(const char* path) {
-  std::string error;
-  engine::GameObject* object = engine::UiConsoleCommands::Resolve(path, error);
-  if (!object || !object->ActiveInHierarchy()) return false;
-  const auto* button = object->GetComponent<engine::Button>();
-  return button && button->IsActiveAndEnabled() && button->IsInteractable();
-}
-
-bool Press(const char* path) { return Pressable(path) && engine::UiConsoleCommands::Click(path).value("ok", false); }
 
 bool PagesMoving() {
   const Json pages = NewGamesAutomations::ActivePages();
@@ -117,17 +106,17 @@ void ReplayPlayer::Act() {
 bool ReplayPlayer::ActOnPages() {
   const Json pages = NewGamesAutomations::ActivePages();
   for (std::string_view name : SelfRunningPages) {
-    if (Shown(pages, name)) return true;
+    if (NewGamesAutomations::PageShown(pages, name)) return true;
   }
-  if (Shown(pages, "NewvsUIsGamesTipss")) return Press(TipsButton), true;
-  if (Shown(pages, "NewvsUIsGamesResults")) return Finish(), true;
-  if (Shown(pages, "NewvsUIsGamesStarts")) {
+  if (NewGamesAutomations::PageShown(pages, "NewvsUIsGamesTipss")) return Press(TipsButton), true;
+  if (NewGamesAutomations::PageShown(pages, "NewvsUIsGamesResults")) return Finish(), true;
+  if (NewGamesAutomations::PageShown(pages, "NewvsUIsGamesStarts")) {
     if (started) return Differ("the round left for the start page after " + MoveName(next)), true;
     RoundRandom::PinNextSeed(record->seed);
     started = Press(PlayButton);
     return true;
   }
-  if (!Shown(pages, "NewvsUIsGamesResurrections")) return false;
+  if (!NewGamesAutomations::PageShown(pages, "NewvsUIsGamesResurrections")) return false;
   const bool answer = next < record->inputs.size() &&
                       (record->inputs[next].kind == Kind::Revive || record->inputs[next].kind == Kind::Decline);
   if (!answer) return Differ("the round was lost after " + MoveName(next) + ", the record goes on"), true;
