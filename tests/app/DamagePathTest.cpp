@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -40,6 +41,11 @@ std::string CheckedShotsScript(const std::filesystem::path& shots, int& framesCo
 // Every page and pop-up of the screenshot script, mid-animation and at rest: drawing only the damaged areas
 // onto what the last frame left gives the pixels of a full redraw, frame by frame.
 TEST(DamagePathTest, EveryPageOfTheShotsScriptDrawsAsAFullRedraw) {
+  // A pixel comparison of the whole script: the test command runs it; under the sanitizers the script alone
+  // outlasts any sensible limit, and the engine's damage tests walk the same drawing code there.
+  if (const char* sanitized = std::getenv("NUMBLE_SANITIZED"); sanitized && std::string(sanitized) == "1") {
+    GTEST_SKIP() << "the whole-script pixel comparison runs in the test command, not under the sanitizers";
+  }
   engine::testing::TempDir work;
   int framesCommanded = 0;
   const std::string script = CheckedShotsScript(work.Path(), framesCommanded);
