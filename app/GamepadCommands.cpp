@@ -1,6 +1,6 @@
 #include "app/GamepadCommands.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <cstdint>
 #include <string>
@@ -55,14 +55,7 @@ Json Opened() { return AutomationConsole::OkReply({{"opened", engine::GamepadInp
 Outcome Attach() {
   if (!engine::GamepadInput::Installed()) return AutomationConsole::Fail("game controllers are not available");
   if (pad.joystick) return AutomationConsole::Fail("a virtual controller is attached already");
-  SDL_VirtualJoystickDesc desc;
-  SDL_zero(desc);
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.name = "Numble virtual controller";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  const int index = engine::GamepadInput::AttachVirtual("Numble virtual controller");
   SDL_Joystick* joystick = index < 0 ? nullptr : SDL_JoystickOpen(index);
   if (!joystick) {
     if (index >= 0) SDL_JoystickDetachVirtual(index);

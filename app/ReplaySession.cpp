@@ -1,6 +1,6 @@
 #include "app/ReplaySession.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <stdlib.h>
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 //   bench_keys_and_hint [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>

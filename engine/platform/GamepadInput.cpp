@@ -1,6 +1,6 @@
 #include "engine/platform/GamepadInput.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <map>
 #include <optional>
@@ -109,6 +109,17 @@ void GamepadInput::Uninstall() {
   Pressed.Clear();
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   installed = false;
+}
+
+int GamepadInput::AttachVirtual(const char* name) {
+  SDL_VirtualJoystickDesc desc;
+  SDL_zero(desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = name;
+  return SDL_JoystickAttachVirtualEx(&desc);
 }
 
 int GamepadInput::OpenCount() { return static_cast<int>(Pads().size()); }

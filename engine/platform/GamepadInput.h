@@ -25,6 +25,9 @@ class GamepadInput {
   static bool Installed() { return installed; }
   // Controllers open now.
   static int OpenCount();
+  // Plugs a virtual controller with every button and axis of a game controller into SDL's virtual joystick
+  // driver (the console's pad and the tests); its device index, or negative with SDL_GetError set.
+  static int AttachVirtual(const char* name);
 
   static inline Event<Button> Pressed;
 

@@ -1,6 +1,6 @@
 #include "game/screens/NewvUIsKeysNavigations.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "game/screens/NewvMergesBoardsHints.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <optional>
 #include <string>
