@@ -112,11 +112,14 @@ bool ScreenMarker::Place() {
   return true;
 }
 
-// The fill breathes between a faint and a soft opacity, so the mark is seen without hiding the number.
+// The fill breathes between a faint and a soft opacity, so the mark is seen without hiding the number. The
+// opacity moves in steps: a frame between two steps changes nothing and draws nothing, and the few opacities
+// recur every pulse, so the window keeps their tinted copies instead of making one every frame.
 void ScreenMarker::Pulse() {
   pulseTime += Time::UnscaledDeltaTime();
   const float wave = 0.5f - 0.5f * std::cos(2 * std::numbers::pi_v<float> * pulseTime / PulsePeriod);
-  if (Image* image = fill.Get()) image->SetAlpha(color.a * (0.35f + 0.65f * wave));
+  const float step = std::round(wave * PulseSteps) / PulseSteps;
+  if (Image* image = fill.Get()) image->SetAlpha(color.a * (0.35f + 0.65f * step));
 }
 
 }  // namespace engine

@@ -23,6 +23,7 @@ class ScreenMarker : public Component {
   static constexpr float FrameThickness = 10;  // reference units (1300 x 2208 screen)
   static constexpr float FrameMargin = 8;      // reference units around the target
   static constexpr float PulsePeriod = 1.2f;   // seconds of unscaled time of one fill pulse
+  static constexpr int PulseSteps = 12;        // opacities between the faintest and the softest fill
 
   // A new marker on an overlay at `sortingOrder`, with nothing to mark yet.
   static ScreenMarker* Create(const std::string& name, Style style, Color color, int sortingOrder);
