@@ -201,13 +201,18 @@ bool Opaque(const SDL_Surface* s) {
 // hands out its own pixels, so nothing is copied; locking first runs the drawing queued with the texture.
 class LockedPixels {
  public:
-  explicit LockedPixels(SDL_Texture* texture) : texture(texture) {
+  // All of it, or the part `rect`.
+  explicit LockedPixels(SDL_Texture* texture, const SDL_Rect* rect = nullptr) : texture(texture) {
     Uint32 format = 0;
     int w = 0, h = 0, pitch = 0;
     void* pixels = nullptr;
     if (!texture || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
-        SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        SDL_LockTexture(texture, rect, &pixels, &pitch) != 0) {
       return;
+    }
+    if (rect) {
+      w = rect->w;
+      h = rect->h;
     }
     view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
     if (!view) SDL_UnlockTexture(texture);
@@ -359,7 +364,9 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForSurface(SDL_Surface* surf
     Log::Error(std::string("[Render] cannot create a software renderer: ") + SDL_GetError());
     return nullptr;
   }
-  return std::make_unique<SdlRenderBackend>(renderer, true, TextureFormatFor(surface->format->format), true);
+  auto backend = std::make_unique<SdlRenderBackend>(renderer, true, TextureFormatFor(surface->format->format), true);
+  backend->targetSurface = surface;
+  return backend;
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForWindowSurface(SDL_Window* window) {
@@ -386,12 +393,15 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool software, std::u
       textureFormat(textureFormat),
       keepsPixels(keepsPixels),
       scaledCopies(ScaledBudget),
-      turnedCopies(TurnedBudget) {
+      turnedCopies(TurnedBudget),
+      copyScratch(renderer, textureFormat),
+      solidScratch(renderer, SDL_PIXELFORMAT_RGB888) {
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
-  for (SDL_Texture* t : oneOffs) SDL_DestroyTexture(t);
+  copyScratch.Drop();
+  solidScratch.Drop();
   for (auto& [id, up] : uploads) SDL_DestroyTexture(up.texture);
   // The caches' textures go before the renderer, which frees whatever textures it still has.
   scaledCopies.DropUnusedSince(std::numeric_limits<std::int64_t>::max());
@@ -442,12 +452,17 @@ std::string SdlRenderBackend::Description() const {
   return text ? name + ": " + reinterpret_cast<const char*>(text) : name;
 }
 
-void SdlRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect>& areas) {
+void SdlRenderBackend::Begin(const std::vector<PixelRect>& areas) {
   ++frame;
   quadCopies = 0;
   scaledHits = 0;
   frameAreas = areas;
+  fromSaved = false;
   SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void SdlRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect>& areas) {
+  Begin(areas);
   const SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
   if (areas.empty()) {
@@ -461,6 +476,22 @@ void SdlRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect>& are
     SDL_RenderFillRect(renderer, &r);
   }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+std::uint64_t SdlRenderBackend::SaveImage() {
+  if (!keepsPixels || !targetSurface) return 0;
+  // The drawing queued so far must be on the surface first.
+  SDL_RenderFlush(renderer);
+  return savedImage.Save(*targetSurface);
+}
+
+bool SdlRenderBackend::BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) {
+  if (!keepsPixels || !targetSurface) return false;
+  SDL_RenderFlush(renderer);
+  if (!savedImage.Restore(image, *targetSurface, areas)) return false;
+  Begin(areas);
+  fromSaved = true;
+  return true;
 }
 
 void SdlRenderBackend::SetClip(const std::optional<Rect>& pixels) {
@@ -544,31 +575,36 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
   if (entry.texture) return entry.texture;
   // Made from the upload, in the format it is drawn in, straight into the copy's own pixels.
   SDL_Texture* source = Upload(texture);
-  SDL_Texture* made = source ? Lockable(dw, dh) : nullptr;
-  if (!made) return nullptr;
-  bool opaque = false;
-  {
-    const LockedPixels from(source), to(made);
-    if (!from.Surface() || !to.Surface() || CopyRegion(from.Surface(), src, to.Surface()) != 0) {
-      SDL_DestroyTexture(made);
-      return nullptr;
-    }
-    if (tint != NoTint) Tint(to.Surface(), tint);
-    opaque = Opaque(to.Surface());
-  }
-  if (opaque) SDL_SetTextureUserData(made, &OpaqueMark);
-  return Keep(scaledCopies, entry, made, static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4,
-              texture.Lifetime());
+  if (!source) return nullptr;
+  return MakeCopy(entry, copyScratch, textureFormat, dw, dh, texture.Lifetime(), [&](SDL_Surface* to) {
+    const LockedPixels from(source);
+    if (!from.Surface() || CopyRegion(from.Surface(), src, to) != 0) return false;
+    if (tint != NoTint) Tint(to, tint);
+    return true;
+  });
 }
 
-SDL_Texture* SdlRenderBackend::Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made,
-                                    std::size_t bytes, std::weak_ptr<const void> source) {
-  if (!made || TextureCache::Steady(entry)) {
-    cache.Store(entry, made, bytes, std::move(source));
-    return entry.texture;
+SDL_Texture* SdlRenderBackend::MakeCopy(TextureCache::Entry& entry, ScratchTexture& scratch, std::uint32_t format,
+                                        int w, int h, std::weak_ptr<const void> source,
+                                        const std::function<bool(SDL_Surface*)>& fill) {
+  const bool own = TextureCache::Steady(entry);
+  SDL_Texture* made = own ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h) : scratch.Take(w, h);
+  if (!made) return nullptr;
+  bool filled = false, opaque = false;
+  {
+    const SDL_Rect corner{0, 0, w, h};
+    const LockedPixels to(made, &corner);
+    filled = to.Surface() && fill(to.Surface());
+    opaque = filled && to.Surface()->format->Amask != 0 && Opaque(to.Surface());
   }
-  oneOffs.push_back(made);
-  return made;
+  if (!filled) {
+    if (own) SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  SDL_SetTextureUserData(made, opaque ? &OpaqueMark : nullptr);
+  if (!own) return made;
+  scaledCopies.Store(entry, made, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, std::move(source));
+  return entry.texture;
 }
 
 bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
@@ -665,14 +701,9 @@ SDL_Texture* SdlRenderBackend::SolidCopy(int w, int h, SDL_Color c) {
   TextureCache::Entry& entry = scaledCopies.Touch(key, frame);
   if (entry.texture) return entry.texture;
   // No alpha channel: SDL then blends it with one alpha for the whole copy, in its fast blitter.
-  SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
-  const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
-                                          (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
-  if (made && SDL_UpdateTexture(made, nullptr, pixels.data(), w * 4) != 0) {
-    SDL_DestroyTexture(made);
-    made = nullptr;
-  }
-  return Keep(scaledCopies, entry, made, pixels.size() * 4);
+  return MakeCopy(entry, solidScratch, SDL_PIXELFORMAT_RGB888, w, h, {}, [&](SDL_Surface* to) {
+    return SDL_FillRect(to, nullptr, SDL_MapRGB(to->format, c.r, c.g, c.b)) == 0;
+  });
 }
 
 void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color mod) {
@@ -748,10 +779,16 @@ void SdlRenderBackend::EndFrame() {
                                      : SDL_UpdateWindowSurfaceRects(surfaceWindow, shown.data(), static_cast<int>(shown.size()));
     if (result != 0) Log::Warning(std::string("[Render] cannot show the window surface: ") + SDL_GetError());
   }
-  // Destroying a texture still to be drawn runs the queued drawing first.
-  for (SDL_Texture* t : oneOffs) SDL_DestroyTexture(t);
-  oneOffs.clear();
   DropStale();
+  Tick();
+}
+
+void SdlRenderBackend::Idle() { Tick(); }
+
+void SdlRenderBackend::Tick() {
+  copyScratch.Tick();
+  solidScratch.Tick();
+  savedImage.Tick();
 }
 
 }  // namespace engine
