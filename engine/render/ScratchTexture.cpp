@@ -12,7 +12,9 @@ ScratchTexture::~ScratchTexture() { Drop(); }
 
 SDL_Texture* ScratchTexture::Take(int w, int h) {
   if (!texture || w > width || h > height) {
-    const int grownW = std::max(w, width), grownH = std::max(h, height);
+    // With room to spare: an effect growing frame by frame would otherwise need a new texture every frame.
+    const auto grown = [](int need, int have) { return need <= have ? have : std::max(need, have + have / 4); };
+    const int grownW = grown(w, width), grownH = grown(h, height);
     // Destroying a texture still to be drawn runs the queued drawing first.
     Drop();
     texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, grownW, grownH);

@@ -32,6 +32,9 @@ constexpr std::int64_t StaleFrames = 300;
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
 constexpr int SolidCopyArea = 128 * 128;
+// Such a fill is copied band by band from a solid image this many rows high: each pixel is blended on its own, so
+// the bands give what one copy of the whole size gives, from a small fraction of its memory.
+constexpr int SolidBand = 32;
 constexpr int TurnSteps = 360;                    // angles a turned copy is made at, per full turn
 constexpr int QuadIndices[6] = {0, 1, 2, 2, 3, 0};
 
@@ -157,8 +160,15 @@ void Tint(SDL_Surface* surface, std::uint32_t tint) {
     return &m.of[shift == f.Rshift ? 0 : shift == f.Gshift ? 1 : shift == f.Bshift ? 2 : 3];
   };
   const std::array<Uint8, 256>* byte[4] = {tableAt(0), tableAt(8), tableAt(16), tableAt(24)};
+  // A fade (a white tint) leaves the colour bytes as they are.
+  const bool fade = (tint >> 8) == 0xFFFFFFu;
+  const std::size_t alpha = f.Ashift / 8;
   for (int y = 0; y < surface->h; ++y) {
     auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    if (fade) {
+      for (int x = 0; x < surface->w; ++x, p += 4) p[alpha] = m.of[3][p[alpha]];
+      continue;
+    }
     for (int x = 0; x < surface->w; ++x, p += 4) {
       p[0] = (*byte[0])[p[0]];
       p[1] = (*byte[1])[p[1]];
@@ -614,6 +624,8 @@ bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
   // Narrower than half a pixel: nothing of it lands on a pixel centre.
   if (dst.w <= 0 || dst.h <= 0) return true;
   const SDL_Color c = ToSdl(quad->color);
+  // Blended at no alpha, nothing changes.
+  if (c.a == 0) return true;
   if (!texture) {
     Fill(dst, c);
     return true;
@@ -656,6 +668,7 @@ std::optional<TurnedQuad> SdlRenderBackend::Turned(const Texture* texture, const
 
 bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q) {
   const SDL_Color tint = ToSdl(q.color);
+  if (tint.a == 0) return true;
   const std::string key = RegionKey(texture, q.src) + '>' + std::to_string(q.width) + 'x' + std::to_string(q.height) +
                           '@' + std::to_string(q.step) + (q.mirrored ? "m*" : "*") + std::to_string(Packed(tint));
   TextureCache::Entry& entry = turnedCopies.Touch(key, frame);
@@ -685,8 +698,12 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
 
 void SdlRenderBackend::Fill(const SDL_Rect& dst, SDL_Color c) {
   if (software && c.a != 255 && dst.w * dst.h >= SolidCopyArea) {
-    if (SDL_Texture* solid = SolidCopy(dst.w, dst.h, c)) {
-      Copy(solid, {0, 0, dst.w, dst.h}, dst, {255, 255, 255, c.a});
+    const int band = std::min(dst.h, SolidBand);
+    if (SDL_Texture* solid = SolidCopy(dst.w, band, c)) {
+      for (int y = 0; y < dst.h; y += band) {
+        const int rows = std::min(band, dst.h - y);
+        Copy(solid, {0, 0, dst.w, rows}, {dst.x, dst.y + y, dst.w, rows}, {255, 255, 255, c.a});
+      }
       return;
     }
   }

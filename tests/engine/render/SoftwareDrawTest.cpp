@@ -246,5 +246,32 @@ TEST(SoftwareBackendTest, AnAnimationsStepsLookExactlyAsKeptCopiesOfThem) {
   EXPECT_EQ(animated.backend->ScratchBytes(), 0u);
 }
 
+
+// A large translucent flat fill (a dimming panel) is copied band by band from a small solid image: it must land as
+// SDL's one constant-alpha copy of a solid image of the panel's whole size does.
+TEST(SoftwareBackendTest, ALargeTranslucentFillLandsAsOneCopyOfASolidImage) {
+  const auto ramp = Ramp(Canvas::Side, Canvas::Side, 40);
+  std::vector<std::uint8_t> opaque(static_cast<std::size_t>(Canvas::Side) * Canvas::Side * 4);
+  std::memcpy(opaque.data(), ramp->Surface()->pixels, opaque.size());
+  for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+  const auto back = Texture::FromPixels(Canvas::Side, Canvas::Side, opaque.data());
+  const Canvas::Quad under{back.get(), {0, 0, Canvas::Side, Canvas::Side}, Color::White()};
+  const SDL_Rect panel{3, 5, 150, 141};
+  const Color dim{0.2f, 0.6f, 0.9f, 0.45f};
+  Canvas drawn, reference;
+  reference.Frame({under});
+  SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, panel.w, panel.h, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(solid, nullptr);
+  SDL_FillRect(solid, nullptr, SDL_MapRGB(solid->format, 51, 153, 230));
+  SDL_SetSurfaceBlendMode(solid, SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceAlphaMod(solid, 115);
+  SDL_Rect to = panel;
+  ASSERT_EQ(SDL_BlitSurface(solid, nullptr, reference.surface, &to), 0);
+  SDL_FreeSurface(solid);
+  for (int frame = 0; frame < 3; ++frame) {  // its first frame (made in the scratch) and kept
+    drawn.Frame({under, {nullptr, panel, dim}});
+    EXPECT_EQ(drawn.Pixels(), reference.Pixels()) << "frame " << frame;
+  }
+}
 }  // namespace
 }  // namespace engine::testing
