@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/render/PixelBlend.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -683,7 +684,7 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
     }
     if (!copy) return false;
     const std::size_t bytes = static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4;
-    turnedCopies.Store(entry, MakeTexture(copy), bytes, texture.Lifetime());
+    turnedCopies.Store(entry, MakeLockable(copy), bytes, texture.Lifetime());
     SDL_FreeSurface(copy);
     if (!entry.texture) return false;
   }
@@ -728,8 +729,31 @@ void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_
   SDL_SetTextureAlphaMod(source, mod.a);
   const bool opaque = mod.a == 255 && SDL_GetTextureUserData(source) == &OpaqueMark;
   SDL_SetTextureBlendMode(source, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(renderer, source, &src, &dst);
+  const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  if (opaque || !plain || src.w != dst.w || src.h != dst.h || !BlendOntoTarget(source, src, dst)) {
+    SDL_RenderCopy(renderer, source, &src, &dst);
+  }
   ++quadCopies;
+}
+
+bool SdlRenderBackend::BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst) {
+  Uint32 format = 0;
+  int access = 0;
+  if (!targetSurface || SDL_QueryTexture(source, &format, &access, nullptr, nullptr) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING) {
+    return false;
+  }
+  // What was queued before lands first.
+  SDL_RenderFlush(renderer);
+  const LockedPixels pixels(source);
+  if (!pixels.Surface()) return false;
+  PixelRect clip{0, 0, targetSurface->w, targetSurface->h};
+  if (SDL_RenderIsClipEnabled(renderer)) {
+    SDL_Rect r{};
+    SDL_RenderGetClipRect(renderer, &r);
+    clip = {r.x, r.y, r.w, r.h};
+  }
+  return BlendPixelAlpha(*pixels.Surface(), {src.x, src.y, src.w, src.h}, *targetSurface, dst.x, dst.y, clip);
 }
 
 void SdlRenderBackend::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,

@@ -130,6 +130,9 @@ class SdlRenderBackend final : public RenderBackend {
   // An opaque w x h image of `c`'s colour without an alpha channel.
   SDL_Texture* SolidCopy(int w, int h, SDL_Color c);
   void Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
+  // A plain 1:1 blend of a streaming texture straight onto the target surface, SDL's pixels several times faster
+  // than its blitter; false when this cannot (no surface, other formats), drawing nothing.
+  bool BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst);
   // The quad as a turned rectangle of `texture`, when a turned copy can draw it (software renderer).
   std::optional<TurnedQuad> Turned(const Texture* texture, const Vertex* quad) const;
   // Draws the quad from a copy of its region turned, scaled and tinted once per angle step.
