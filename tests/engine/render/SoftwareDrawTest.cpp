@@ -193,13 +193,13 @@ struct Canvas {
   std::unique_ptr<SdlRenderBackend> backend;
 };
 
-// A translucent ramp, so that scaling, tinting and blending all show in the pixels.
-std::shared_ptr<Texture> Ramp(int w, int h, std::uint8_t blue) {
+// A translucent ramp (or an opaque one), so that scaling, tinting and blending all show in the pixels.
+std::shared_ptr<Texture> Ramp(int w, int h, std::uint8_t blue, bool opaque = false) {
   std::vector<std::uint8_t> rgba;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h), blue,
-                               static_cast<std::uint8_t>(64 + (x + y) * 191 / (w + h))});
+                               static_cast<std::uint8_t>(opaque ? 255 : 64 + (x + y) * 191 / (w + h))});
     }
   }
   return Texture::FromPixels(w, h, rgba.data());
@@ -209,11 +209,13 @@ std::shared_ptr<Texture> Ramp(int w, int h, std::uint8_t blue) {
 // lent for the frame, shared by every such step: each must land exactly as the same quad drawn from a copy of its
 // own, whatever the order of the steps, their sizes, and their textures going or changing meanwhile.
 TEST(SoftwareBackendTest, AnAnimationsStepsLookExactlyAsKeptCopiesOfThem) {
-  const auto ramp = Ramp(48, 40, 90), other = Ramp(30, 60, 200);
+  const auto ramp = Ramp(48, 40, 90), other = Ramp(30, 60, 200), solid = Ramp(20, 20, 30, true);
   const Color fade{1, 0.8f, 0.6f, 0.7f}, white = Color::White();
-  // Per frame a growing scaled quad, a tinted one that changes its tint, and a large flat fade growing too.
+  // Per frame a growing opaque quad (copied without blending), then a growing translucent one made where it was,
+  // a tinted one that changes its tint, and a large flat fade growing too.
   const auto frame = [&](int step, const Texture* second) {
     return std::vector<Canvas::Quad>{
+        {solid.get(), {100, 4, 30 + step, 24 + step}, white},
         {ramp.get(), {4, 6, 60 + step * 7, 50 + step * 5}, white},
         {second, {40, 30, 30, 60}, {1, 1, 1, 0.3f + 0.1f * static_cast<float>(step)}},
         {nullptr, {2, 10, 130 + step, 130 + step * 3}, {0.1f, 0.2f, 0.9f, 0.4f}},
