@@ -199,6 +199,35 @@ TEST_F(DamageDrawTest, ALayerAnimatingOverASteadyStackStartsFromACopyOfItAndLook
   EXPECT_EQ(tracker.SavedPrefix().image, 0u);
 }
 
+// A copy is kept only where it pays: most of the output redrawn over steady draws that cover it at least twice;
+// a frame that starts from it draws only what lies above the copied draws.
+TEST_F(DamageDrawTest, ACopyIsKeptOnlyUnderMostOfTheOutputRedrawnOverADeepStack) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("Back", canvas, {0, 0}, {1300, 2208}, {0.1f, 0.1f, 0.3f, 1});
+  Image* flash = MakeImage("Flash", canvas, {0, 0}, {1300, 2208}, {1, 1, 1, 0.1f});
+  Image* badge = MakeImage("Badge", canvas, {0, 900}, {200, 100}, {1, 0, 0, 1});
+  RecordingRenderBackend recording(650, 1104);
+  const auto frames = [&](int count, const std::function<void()>& change) {
+    for (int i = 0; i < count; ++i) {
+      change();
+      UiRenderer::DrawChanges(recording, tracker);
+    }
+  };
+  float alpha = 0.1f;
+  const auto fade = [&] { flash->SetColor({1, 1, 1, alpha += 0.05f}); };
+  frames(4, fade);
+  EXPECT_FALSE(recording.SavedAfter()) << "one background under the flash: nothing worth a copy";
+  MakeImage("Board", canvas, {0, 0}, {1200, 1200}, {0.5f, 0.5f, 0.5f, 0.6f})->gameObject().SetSiblingIndex(1);
+  MakeImage("Glow", canvas, {0, 200}, {1300, 1800}, {0.9f, 0.8f, 0.2f, 0.3f})->gameObject().SetSiblingIndex(2);
+  frames(3, [&] { badge->SetColor({1, 0, alpha += 0.05f, 1}); });
+  EXPECT_FALSE(recording.SavedAfter()) << "a small change over a deep stack: redrawn where it is";
+  frames(1, fade);
+  ASSERT_EQ(recording.SavedAfter(), 3u) << "kept after the background, the board and the glow";
+  frames(1, fade);
+  EXPECT_TRUE(recording.StartedFromSaved());
+  EXPECT_EQ(recording.Draws().size(), 2u) << "the flash and the badge only";
+}
+
 // A graphic that counts how often the renderer builds its quads.
 class CountedGraphic : public Graphic {
  public:
