@@ -35,13 +35,14 @@ void DamageTracker::Match(const std::vector<Item>& a, std::size_t a0, std::size_
 DamageRegion DamageTracker::Update(std::vector<Item> items, int outputWidth, int outputHeight,
                                    std::uint64_t revision) {
   DamageRegion damage(outputWidth, outputHeight);
+  const std::size_t frontBefore = front;
+  front = 0;
   if (!valid || outputWidth != width || outputHeight != height) {
     damage.AddAll();
   } else {
     // A pixel outside every damaged item is covered by the same unchanged items, in the same order, as before,
     // so it keeps its value. Items kept are found as the longest common subsequence of the two lists (past
     // their common ends); every other item, old or new, is damage.
-    std::size_t front = 0;
     while (front < previous.size() && front < items.size() && previous[front] == items[front]) ++front;
     std::size_t back = 0;
     while (back < previous.size() - front && back < items.size() - front &&
@@ -57,6 +58,8 @@ DamageRegion DamageTracker::Update(std::vector<Item> items, int outputWidth, int
       if (!keptNew[i - front]) damage.Add(items[i].bounds);
     }
   }
+  steady = std::min(front, frontBefore);
+  if (saved.count > front) saved = {};
   previous = std::move(items);
   width = outputWidth;
   height = outputHeight;

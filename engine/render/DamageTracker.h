@@ -32,6 +32,19 @@ class DamageTracker {
   // The next Update damages everything (the output's pixels were lost or never shown).
   void Invalidate() { valid = false; }
 
+  // How many first items of the last update were also the first items of the two before: a stack of draws
+  // that stayed alike under whatever changed on top of it.
+  std::size_t SteadyPrefix() const { return steady; }
+  // A copy of the output kept after drawing the first `count` items of the last update (`image`: the output's
+  // id for it), to start later frames from.
+  struct Saved {
+    std::size_t count = 0;
+    std::uint64_t image = 0;  // 0: none
+  };
+  void SetSaved(Saved copy) { saved = copy; }
+  // That copy, as long as the items it holds stay the first items of every update since; else none.
+  Saved SavedPrefix() const { return saved; }
+
  private:
   // Pairs of changed stretches longer than this (items times items) are damaged whole, not compared.
   static constexpr std::size_t MaxCompared = 1u << 16;
@@ -44,6 +57,9 @@ class DamageTracker {
   int height = 0;
   std::uint64_t shownRevision = 0;
   bool valid = false;
+  std::size_t front = 0;   // first items the last update shared with the one before
+  std::size_t steady = 0;
+  Saved saved;
 };
 
 }  // namespace engine

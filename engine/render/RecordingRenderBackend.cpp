@@ -9,6 +9,20 @@ void RecordingRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect
   clip.reset();
   lastClear = clear;
   lastAreas = areas;
+  savedAfter.reset();
+  fromSaved = false;
+}
+
+std::uint64_t RecordingRenderBackend::SaveImage() {
+  savedAfter = draws.size();
+  return ++savedImage;
+}
+
+bool RecordingRenderBackend::BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) {
+  if (image == 0 || image != savedImage) return false;
+  BeginFrame(lastClear, areas);
+  fromSaved = true;
+  return true;
 }
 
 void RecordingRenderBackend::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,

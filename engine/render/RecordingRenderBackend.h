@@ -29,12 +29,19 @@ class RecordingRenderBackend final : public RenderBackend {
   void EndFrame() override { ++frames; }
   // As a surface does, so that the damage path can be followed headless.
   bool KeepsPixels() const override { return true; }
+  // Records how many draws the frame had made when it saved; the copy is held until the next save.
+  std::uint64_t SaveImage() override;
+  bool BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) override;
 
   const std::vector<Draw>& Draws() const { return draws; }
   int Frames() const { return frames; }
   Color LastClear() const { return lastClear; }
   // The areas the last frame redrew; empty when it redrew everything.
   const std::vector<PixelRect>& LastAreas() const { return lastAreas; }
+  // The draws made before the last frame saved a copy of the output; nullopt when it saved none.
+  std::optional<std::size_t> SavedAfter() const { return savedAfter; }
+  // Whether the last frame started from a saved copy instead of clearing.
+  bool StartedFromSaved() const { return fromSaved; }
 
  private:
   int width;
@@ -44,6 +51,9 @@ class RecordingRenderBackend final : public RenderBackend {
   Color lastClear;
   std::vector<PixelRect> lastAreas;
   int frames = 0;
+  std::uint64_t savedImage = 0;
+  std::optional<std::size_t> savedAfter;
+  bool fromSaved = false;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/render/PixelBlend.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -32,6 +33,9 @@ constexpr std::int64_t StaleFrames = 300;
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
 constexpr int SolidCopyArea = 128 * 128;
+// Such a fill is copied band by band from a solid image this many rows high: each pixel is blended on its own, so
+// the bands give what one copy of the whole size gives, from a small fraction of its memory.
+constexpr int SolidBand = 32;
 constexpr int TurnSteps = 360;                    // angles a turned copy is made at, per full turn
 constexpr int QuadIndices[6] = {0, 1, 2, 2, 3, 0};
 
@@ -157,8 +161,15 @@ void Tint(SDL_Surface* surface, std::uint32_t tint) {
     return &m.of[shift == f.Rshift ? 0 : shift == f.Gshift ? 1 : shift == f.Bshift ? 2 : 3];
   };
   const std::array<Uint8, 256>* byte[4] = {tableAt(0), tableAt(8), tableAt(16), tableAt(24)};
+  // A fade (a white tint) leaves the colour bytes as they are.
+  const bool fade = (tint >> 8) == 0xFFFFFFu;
+  const std::size_t alpha = f.Ashift / 8;
   for (int y = 0; y < surface->h; ++y) {
     auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    if (fade) {
+      for (int x = 0; x < surface->w; ++x, p += 4) p[alpha] = m.of[3][p[alpha]];
+      continue;
+    }
     for (int x = 0; x < surface->w; ++x, p += 4) {
       p[0] = (*byte[0])[p[0]];
       p[1] = (*byte[1])[p[1]];
@@ -201,13 +212,18 @@ bool Opaque(const SDL_Surface* s) {
 // hands out its own pixels, so nothing is copied; locking first runs the drawing queued with the texture.
 class LockedPixels {
  public:
-  explicit LockedPixels(SDL_Texture* texture) : texture(texture) {
+  // All of it, or the part `rect`.
+  explicit LockedPixels(SDL_Texture* texture, const SDL_Rect* rect = nullptr) : texture(texture) {
     Uint32 format = 0;
     int w = 0, h = 0, pitch = 0;
     void* pixels = nullptr;
     if (!texture || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
-        SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        SDL_LockTexture(texture, rect, &pixels, &pitch) != 0) {
       return;
+    }
+    if (rect) {
+      w = rect->w;
+      h = rect->h;
     }
     view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
     if (!view) SDL_UnlockTexture(texture);
@@ -359,7 +375,9 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForSurface(SDL_Surface* surf
     Log::Error(std::string("[Render] cannot create a software renderer: ") + SDL_GetError());
     return nullptr;
   }
-  return std::make_unique<SdlRenderBackend>(renderer, true, TextureFormatFor(surface->format->format), true);
+  auto backend = std::make_unique<SdlRenderBackend>(renderer, true, TextureFormatFor(surface->format->format), true);
+  backend->targetSurface = surface;
+  return backend;
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::ForWindowSurface(SDL_Window* window) {
@@ -386,12 +404,15 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool software, std::u
       textureFormat(textureFormat),
       keepsPixels(keepsPixels),
       scaledCopies(ScaledBudget),
-      turnedCopies(TurnedBudget) {
+      turnedCopies(TurnedBudget),
+      copyScratch(renderer, textureFormat),
+      solidScratch(renderer, SDL_PIXELFORMAT_RGB888) {
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
-  for (SDL_Texture* t : oneOffs) SDL_DestroyTexture(t);
+  copyScratch.Drop();
+  solidScratch.Drop();
   for (auto& [id, up] : uploads) SDL_DestroyTexture(up.texture);
   // The caches' textures go before the renderer, which frees whatever textures it still has.
   scaledCopies.DropUnusedSince(std::numeric_limits<std::int64_t>::max());
@@ -442,12 +463,17 @@ std::string SdlRenderBackend::Description() const {
   return text ? name + ": " + reinterpret_cast<const char*>(text) : name;
 }
 
-void SdlRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect>& areas) {
+void SdlRenderBackend::Begin(const std::vector<PixelRect>& areas) {
   ++frame;
   quadCopies = 0;
   scaledHits = 0;
   frameAreas = areas;
+  fromSaved = false;
   SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void SdlRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect>& areas) {
+  Begin(areas);
   const SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
   if (areas.empty()) {
@@ -461,6 +487,22 @@ void SdlRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect>& are
     SDL_RenderFillRect(renderer, &r);
   }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+std::uint64_t SdlRenderBackend::SaveImage() {
+  if (!keepsPixels || !targetSurface) return 0;
+  // The drawing queued so far must be on the surface first.
+  SDL_RenderFlush(renderer);
+  return savedImage.Save(*targetSurface);
+}
+
+bool SdlRenderBackend::BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) {
+  if (!keepsPixels || !targetSurface) return false;
+  SDL_RenderFlush(renderer);
+  if (!savedImage.Restore(image, *targetSurface, areas)) return false;
+  Begin(areas);
+  fromSaved = true;
+  return true;
 }
 
 void SdlRenderBackend::SetClip(const std::optional<Rect>& pixels) {
@@ -544,31 +586,36 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
   if (entry.texture) return entry.texture;
   // Made from the upload, in the format it is drawn in, straight into the copy's own pixels.
   SDL_Texture* source = Upload(texture);
-  SDL_Texture* made = source ? Lockable(dw, dh) : nullptr;
-  if (!made) return nullptr;
-  bool opaque = false;
-  {
-    const LockedPixels from(source), to(made);
-    if (!from.Surface() || !to.Surface() || CopyRegion(from.Surface(), src, to.Surface()) != 0) {
-      SDL_DestroyTexture(made);
-      return nullptr;
-    }
-    if (tint != NoTint) Tint(to.Surface(), tint);
-    opaque = Opaque(to.Surface());
-  }
-  if (opaque) SDL_SetTextureUserData(made, &OpaqueMark);
-  return Keep(scaledCopies, entry, made, static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4,
-              texture.Lifetime());
+  if (!source) return nullptr;
+  return MakeCopy(entry, copyScratch, textureFormat, dw, dh, texture.Lifetime(), [&](SDL_Surface* to) {
+    const LockedPixels from(source);
+    if (!from.Surface() || CopyRegion(from.Surface(), src, to) != 0) return false;
+    if (tint != NoTint) Tint(to, tint);
+    return true;
+  });
 }
 
-SDL_Texture* SdlRenderBackend::Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made,
-                                    std::size_t bytes, std::weak_ptr<const void> source) {
-  if (!made || TextureCache::Steady(entry)) {
-    cache.Store(entry, made, bytes, std::move(source));
-    return entry.texture;
+SDL_Texture* SdlRenderBackend::MakeCopy(TextureCache::Entry& entry, ScratchTexture& scratch, std::uint32_t format,
+                                        int w, int h, std::weak_ptr<const void> source,
+                                        const std::function<bool(SDL_Surface*)>& fill) {
+  const bool own = TextureCache::Steady(entry);
+  SDL_Texture* made = own ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h) : scratch.Take(w, h);
+  if (!made) return nullptr;
+  bool filled = false, opaque = false;
+  {
+    const SDL_Rect corner{0, 0, w, h};
+    const LockedPixels to(made, &corner);
+    filled = to.Surface() && fill(to.Surface());
+    opaque = filled && to.Surface()->format->Amask != 0 && Opaque(to.Surface());
   }
-  oneOffs.push_back(made);
-  return made;
+  if (!filled) {
+    if (own) SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  SDL_SetTextureUserData(made, opaque ? &OpaqueMark : nullptr);
+  if (!own) return made;
+  scaledCopies.Store(entry, made, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, std::move(source));
+  return entry.texture;
 }
 
 bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
@@ -578,6 +625,8 @@ bool SdlRenderBackend::TryQuadCopy(const Texture* texture, const Vertex* v) {
   // Narrower than half a pixel: nothing of it lands on a pixel centre.
   if (dst.w <= 0 || dst.h <= 0) return true;
   const SDL_Color c = ToSdl(quad->color);
+  // Blended at no alpha, nothing changes.
+  if (c.a == 0) return true;
   if (!texture) {
     Fill(dst, c);
     return true;
@@ -620,6 +669,7 @@ std::optional<TurnedQuad> SdlRenderBackend::Turned(const Texture* texture, const
 
 bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q) {
   const SDL_Color tint = ToSdl(q.color);
+  if (tint.a == 0) return true;
   const std::string key = RegionKey(texture, q.src) + '>' + std::to_string(q.width) + 'x' + std::to_string(q.height) +
                           '@' + std::to_string(q.step) + (q.mirrored ? "m*" : "*") + std::to_string(Packed(tint));
   TextureCache::Entry& entry = turnedCopies.Touch(key, frame);
@@ -634,7 +684,7 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
     }
     if (!copy) return false;
     const std::size_t bytes = static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4;
-    turnedCopies.Store(entry, MakeTexture(copy), bytes, texture.Lifetime());
+    turnedCopies.Store(entry, MakeLockable(copy), bytes, texture.Lifetime());
     SDL_FreeSurface(copy);
     if (!entry.texture) return false;
   }
@@ -649,8 +699,12 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
 
 void SdlRenderBackend::Fill(const SDL_Rect& dst, SDL_Color c) {
   if (software && c.a != 255 && dst.w * dst.h >= SolidCopyArea) {
-    if (SDL_Texture* solid = SolidCopy(dst.w, dst.h, c)) {
-      Copy(solid, {0, 0, dst.w, dst.h}, dst, {255, 255, 255, c.a});
+    const int band = std::min(dst.h, SolidBand);
+    if (SDL_Texture* solid = SolidCopy(dst.w, band, c)) {
+      for (int y = 0; y < dst.h; y += band) {
+        const int rows = std::min(band, dst.h - y);
+        Copy(solid, {0, 0, dst.w, rows}, {dst.x, dst.y + y, dst.w, rows}, {255, 255, 255, c.a});
+      }
       return;
     }
   }
@@ -665,14 +719,9 @@ SDL_Texture* SdlRenderBackend::SolidCopy(int w, int h, SDL_Color c) {
   TextureCache::Entry& entry = scaledCopies.Touch(key, frame);
   if (entry.texture) return entry.texture;
   // No alpha channel: SDL then blends it with one alpha for the whole copy, in its fast blitter.
-  SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
-  const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
-                                          (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
-  if (made && SDL_UpdateTexture(made, nullptr, pixels.data(), w * 4) != 0) {
-    SDL_DestroyTexture(made);
-    made = nullptr;
-  }
-  return Keep(scaledCopies, entry, made, pixels.size() * 4);
+  return MakeCopy(entry, solidScratch, SDL_PIXELFORMAT_RGB888, w, h, {}, [&](SDL_Surface* to) {
+    return SDL_FillRect(to, nullptr, SDL_MapRGB(to->format, c.r, c.g, c.b)) == 0;
+  });
 }
 
 void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color mod) {
@@ -680,8 +729,31 @@ void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_
   SDL_SetTextureAlphaMod(source, mod.a);
   const bool opaque = mod.a == 255 && SDL_GetTextureUserData(source) == &OpaqueMark;
   SDL_SetTextureBlendMode(source, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(renderer, source, &src, &dst);
+  const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  if (opaque || !plain || src.w != dst.w || src.h != dst.h || !BlendOntoTarget(source, src, dst)) {
+    SDL_RenderCopy(renderer, source, &src, &dst);
+  }
   ++quadCopies;
+}
+
+bool SdlRenderBackend::BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst) {
+  Uint32 format = 0;
+  int access = 0;
+  if (!targetSurface || SDL_QueryTexture(source, &format, &access, nullptr, nullptr) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING) {
+    return false;
+  }
+  // What was queued before lands first.
+  SDL_RenderFlush(renderer);
+  const LockedPixels pixels(source);
+  if (!pixels.Surface()) return false;
+  PixelRect clip{0, 0, targetSurface->w, targetSurface->h};
+  if (SDL_RenderIsClipEnabled(renderer)) {
+    SDL_Rect r{};
+    SDL_RenderGetClipRect(renderer, &r);
+    clip = {r.x, r.y, r.w, r.h};
+  }
+  return BlendPixelAlpha(*pixels.Surface(), {src.x, src.y, src.w, src.h}, *targetSurface, dst.x, dst.y, clip);
 }
 
 void SdlRenderBackend::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
@@ -748,10 +820,16 @@ void SdlRenderBackend::EndFrame() {
                                      : SDL_UpdateWindowSurfaceRects(surfaceWindow, shown.data(), static_cast<int>(shown.size()));
     if (result != 0) Log::Warning(std::string("[Render] cannot show the window surface: ") + SDL_GetError());
   }
-  // Destroying a texture still to be drawn runs the queued drawing first.
-  for (SDL_Texture* t : oneOffs) SDL_DestroyTexture(t);
-  oneOffs.clear();
   DropStale();
+  Tick();
+}
+
+void SdlRenderBackend::Idle() { Tick(); }
+
+void SdlRenderBackend::Tick() {
+  copyScratch.Tick();
+  solidScratch.Tick();
+  savedImage.Tick();
 }
 
 }  // namespace engine

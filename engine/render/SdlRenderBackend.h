@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SavedImage.h"
+#include "engine/render/ScratchTexture.h"
 #include "engine/render/TextureCache.h"
 
 struct SDL_Color;
@@ -29,7 +32,7 @@ struct TurnedQuad;
 // pixel by pixel in its slowest blitters). Copies are made the first time a quad asks, so what a quad puts on
 // the target never depends on earlier frames, and being 1:1 they clip exactly, so redrawing part of the
 // output gives the pixels a full redraw gives; a copy is kept once asked for in a second frame (a step of an
-// animation is drawn and freed). On a software
+// animation is made in a scratch texture lent for the frame, so it allocates nothing). On a software
 // renderer textures are kept in the pixel order of the target, for the same reason. There, too, a turned
 // quad (a spinning effect) is drawn from a copy turned once per degree, and a large translucent flat quad
 // from a solid copy with one alpha, both through SDL's fast blitters instead of its triangle filler and
@@ -39,7 +42,7 @@ struct TurnedQuad;
 // backend lives as long as the window, so once it holds an image it lets the engine free its decoded copy
 // (decoded again from the file if ever needed, e.g. after the upload went stale or by another backend).
 // The frame may redraw only some areas of a target that keeps its pixels (a surface); the window's surface is
-// then presented area by area.
+// then presented area by area. Such a target can also keep a copy of its pixels to start a later frame from.
 // Does not implement: render targets, shaders, anything 3D.
 class SdlRenderBackend final : public RenderBackend {
  public:
@@ -68,6 +71,10 @@ class SdlRenderBackend final : public RenderBackend {
                      const std::vector<int>& indices) override;
   void EndFrame() override;
   bool KeepsPixels() const override { return keepsPixels; }
+  std::uint64_t SaveImage() override;
+  bool BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) override;
+  // A frame that draws nothing: what is kept for animations ages as in a drawn frame, so it goes at rest.
+  void Idle();
 
   // A window-surface backend whose window changed size since: its surface is gone, and a new backend is due.
   bool Outgrown() const;
@@ -89,6 +96,11 @@ class SdlRenderBackend final : public RenderBackend {
   std::size_t ScaledCopyBytes() const { return scaledCopies.Bytes(); }
   // Bytes of the uploaded images (a software renderer's own copy of each image's pixels).
   std::size_t UploadBytes() const;
+  // Bytes of the scratch textures lent to copies drawn in a single frame, and of the saved copy of the target.
+  std::size_t ScratchBytes() const { return copyScratch.Bytes() + solidScratch.Bytes(); }
+  std::size_t SavedImageBytes() const { return savedImage.Bytes(); }
+  // Whether the frame just begun started from a saved copy.
+  bool StartedFromSaved() const { return fromSaved; }
 
  private:
   struct Uploaded {
@@ -98,6 +110,10 @@ class SdlRenderBackend final : public RenderBackend {
     std::weak_ptr<const void> owner;  // the texture's lifetime
   };
 
+  // What BeginFrame and BeginFrameFrom share.
+  void Begin(const std::vector<PixelRect>& areas);
+  // The end of a frame, drawn or not.
+  void Tick();
   SDL_Texture* Upload(const Texture& texture);
   SDL_Texture* MakeTexture(SDL_Surface* rgba);
   // An empty streaming texture in the upload format (software renderer).
@@ -114,15 +130,19 @@ class SdlRenderBackend final : public RenderBackend {
   // An opaque w x h image of `c`'s colour without an alpha channel.
   SDL_Texture* SolidCopy(int w, int h, SDL_Color c);
   void Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
+  // A plain 1:1 blend of a streaming texture straight onto the target surface, SDL's pixels several times faster
+  // than its blitter; false when this cannot (no surface, other formats), drawing nothing.
+  bool BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst);
   // The quad as a turned rectangle of `texture`, when a turned copy can draw it (software renderer).
   std::optional<TurnedQuad> Turned(const Texture* texture, const Vertex* quad) const;
   // Draws the quad from a copy of its region turned, scaled and tinted once per angle step.
   bool TryTurnedCopy(const Texture& texture, const TurnedQuad& quad);
   void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
-  // A copy just made for `entry` of `cache`: kept there when the entry is steady; else drawn this frame only and
-  // freed at its end, so that the steps of an animation do not crowd out the copies that stay in use.
-  SDL_Texture* Keep(TextureCache& cache, TextureCache::Entry& entry, SDL_Texture* made, std::size_t bytes,
-                    std::weak_ptr<const void> source = {});
+  // The copy for `entry` of the scaled copies, w x h in `format`, its pixels written by `fill`: in a texture of its
+  // own, kept there, when the entry is steady; else in `scratch`, so that the steps of an animation neither
+  // allocate nor crowd out the copies in use. What to draw from (its top-left w x h); null when it failed.
+  SDL_Texture* MakeCopy(TextureCache::Entry& entry, ScratchTexture& scratch, std::uint32_t format, int w, int h,
+                        std::weak_ptr<const void> source, const std::function<bool(SDL_Surface*)>& fill);
   // The region `src` of `texture` scaled to dw x dh and tinted.
   SDL_Texture* PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh, std::uint32_t tint);
   void DropStale();
@@ -133,12 +153,16 @@ class SdlRenderBackend final : public RenderBackend {
   bool keepsPixels;
   bool releasesPixels = false;  // the engine may free an image's decoded pixels once uploaded here
   SDL_Window* surfaceWindow = nullptr;  // the window whose surface this draws into, presented by EndFrame
+  SDL_Surface* targetSurface = nullptr;  // the surface drawn into, when this draws into one
   std::vector<PixelRect> frameAreas;    // the areas the frame redraws; empty: all of it
-  std::vector<SDL_Texture*> oneOffs;    // copies made for this frame only
   std::int64_t frame = 0;
   std::unordered_map<std::uint64_t, Uploaded> uploads;
   TextureCache scaledCopies;
   TextureCache turnedCopies;
+  ScratchTexture copyScratch;   // scaled and tinted copies made for one frame
+  ScratchTexture solidScratch;  // solid copies made for one frame
+  SavedImage savedImage;
+  bool fromSaved = false;
   std::unordered_map<std::string, std::optional<SDL_Color>> uniform;  // region key -> its one colour
   int quadCopies = 0;
   int scaledHits = 0;

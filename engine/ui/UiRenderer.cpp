@@ -143,19 +143,66 @@ void DrawOne(RenderBackend& backend, const PreparedDraw& draw, const std::option
   backend.DrawTriangles(draw.texture.get(), draw.vertices, draw.indices);
 }
 
-// Draws everything (no areas) or, area by area, what meets each area, clipped to it.
-void Paint(RenderBackend& backend, const std::vector<PreparedDraw>& draws, const std::vector<PixelRect>& areas) {
-  backend.BeginFrame(UiRenderer::Background, areas);
+// Draws draws[first, last) everywhere (no areas) or, area by area, what meets each area, clipped to it.
+void DrawRange(RenderBackend& backend, const std::vector<PreparedDraw>& draws, std::size_t first, std::size_t last,
+               const std::vector<PixelRect>& areas) {
   if (areas.empty()) {
-    for (const PreparedDraw& draw : draws) DrawOne(backend, draw, draw.clip);
+    for (std::size_t i = first; i < last; ++i) DrawOne(backend, draws[i], draws[i].clip);
   }
   for (const PixelRect& area : areas) {
-    for (const PreparedDraw& draw : draws) {
+    for (std::size_t i = first; i < last; ++i) {
+      const PreparedDraw& draw = draws[i];
       if (draw.bounds.Intersects(area)) DrawOne(backend, draw, draw.clip ? draw.clip->Intersection(area) : area);
     }
   }
+}
+
+void Finish(RenderBackend& backend) {
   backend.SetClip(std::nullopt);
   backend.EndFrame();
+}
+
+void Paint(RenderBackend& backend, const std::vector<PreparedDraw>& draws, const std::vector<PixelRect>& areas) {
+  backend.BeginFrame(UiRenderer::Background, areas);
+  DrawRange(backend, draws, 0, draws.size(), areas);
+  Finish(backend);
+}
+
+// Starts from the output's copy of the steady draws under the changes, when it still holds them, and draws the
+// rest: the pixels drawing everything gives, as the copy is of those very draws drawn in full.
+bool PaintFromSaved(RenderBackend& backend, const DamageTracker& tracker, const std::vector<PreparedDraw>& draws,
+                    const std::vector<PixelRect>& areas) {
+  const DamageTracker::Saved saved = tracker.SavedPrefix();
+  if (saved.image == 0 || !backend.BeginFrameFrom(saved.image, areas)) return false;
+  DrawRange(backend, draws, saved.count, draws.size(), areas);
+  Finish(backend);
+  return true;
+}
+
+// Saving a copy costs about one full-screen copy, and so does each start from it; it pays when most of the output
+// is redrawn over draws that cover it several times (a board and its tiles under a flash or a fading layer).
+constexpr std::int64_t SaveWhenDamagedOf = 2;    // at least 1/2 of the output damaged
+constexpr std::int64_t SaveWhenPrefixCovers = 2;  // the steady draws cover the output at least twice over
+
+// How many first draws to keep a copy of in this frame: 0 for none.
+std::size_t PrefixWorthSaving(const DamageTracker& tracker, const std::vector<PreparedDraw>& draws,
+                              const DamageRegion& damage, int width, int height) {
+  const std::int64_t output = std::int64_t{width} * height;
+  const std::size_t steady = tracker.SteadyPrefix();
+  if (steady == 0 || damage.Area() * SaveWhenDamagedOf < output) return 0;
+  std::int64_t covered = 0;
+  for (std::size_t i = 0; i < steady; ++i) covered += draws[i].bounds.Area();
+  return covered >= SaveWhenPrefixCovers * output ? steady : 0;
+}
+
+// Draws everything, keeping a copy of the output after the first `prefix` draws for the frames to come.
+void PaintSaving(RenderBackend& backend, DamageTracker& tracker, const std::vector<PreparedDraw>& draws,
+                 std::size_t prefix) {
+  backend.BeginFrame(UiRenderer::Background, {});
+  DrawRange(backend, draws, 0, prefix, {});
+  if (const std::uint64_t image = backend.SaveImage()) tracker.SetSaved({prefix, image});
+  DrawRange(backend, draws, prefix, draws.size(), {});
+  Finish(backend);
 }
 
 std::unique_ptr<SdlRenderBackend> MakeWindowBackend(SDL_Window* window, std::string& description) {
@@ -197,8 +244,17 @@ bool UiRenderer::DrawChanges(RenderBackend& backend, DamageTracker& tracker) {
   const std::vector<PreparedDraw> draws = Collect(static_cast<float>(height));
   const DamageRegion damage = tracker.Update(Items(draws), width, height, revision);
   if (damage.Empty()) return false;
-  const bool whole = damage.Whole() || !backend.KeepsPixels();
-  Paint(backend, draws, whole ? std::vector<PixelRect>{} : damage.Rects());
+  if (!backend.KeepsPixels()) {
+    Paint(backend, draws, {});
+    return true;
+  }
+  const std::vector<PixelRect> areas = damage.Whole() ? std::vector<PixelRect>{} : damage.Rects();
+  if (PaintFromSaved(backend, tracker, draws, areas)) return true;
+  if (const std::size_t prefix = PrefixWorthSaving(tracker, draws, damage, width, height)) {
+    PaintSaving(backend, tracker, draws, prefix);
+  } else {
+    Paint(backend, draws, areas);
+  }
   return true;
 }
 
@@ -213,6 +269,7 @@ void UiRenderer::Frame() {
   // Nothing shows while minimised, and nothing is looked at while another window has the focus.
   if (Application::IsPaused() || !Application::IsFocused()) {
     target.damage.Invalidate();
+    if (target.backend) target.backend->Idle();
     return;
   }
   if (target.backend && target.backend->Outgrown()) target.backend.reset();
@@ -222,7 +279,7 @@ void UiRenderer::Frame() {
     target.damage.Invalidate();
     if (!target.backend) return;
   }
-  DrawChanges(*target.backend, target.damage);
+  if (!DrawChanges(*target.backend, target.damage)) target.backend->Idle();
 }
 
 void UiRenderer::HandleSdlEvent(const SDL_Event& event) {
@@ -275,7 +332,8 @@ void UiRenderer::Reset() {
     const auto mb = [](std::size_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20); };
     Log::Info("[Render] the window's renderer held " + mb(target.backend->UploadBytes()) + " MB of uploaded images, " +
               mb(target.backend->ScaledCopyBytes()) + " MB of scaled copies, " +
-              mb(target.backend->TurnedCopyBytes()) + " MB of turned copies; the engine held " +
+              mb(target.backend->TurnedCopyBytes()) + " MB of turned copies, " + mb(target.backend->ScratchBytes()) +
+              " MB of scratch, " + mb(target.backend->SavedImageBytes()) + " MB of saved image; the engine held " +
               mb(Texture::DecodedFileBytes()) + " MB of decoded images and " + mb(TextRasterizer::CachedBytes()) +
               " MB of rendered texts (" + std::to_string(TextRasterizer::CachedCount()) + ")");
   }

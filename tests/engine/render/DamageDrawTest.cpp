@@ -7,6 +7,7 @@
 
 #include "engine/render/DamageTracker.h"
 #include "engine/render/RecordingRenderBackend.h"
+#include "engine/render/SavedImage.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/DamageCheck.h"
@@ -20,7 +21,7 @@ namespace {
 
 // A software target that keeps its pixels, as the window's surface does.
 struct SurfaceTarget {
-  SurfaceTarget() : surface(SDL_CreateRGBSurfaceWithFormat(0, 650, 1104, 32, SDL_PIXELFORMAT_RGB888)) {
+  SurfaceTarget(int w = 650, int h = 1104) : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)) {
     backend = SdlRenderBackend::ForSurface(surface);
   }
   ~SurfaceTarget() {
@@ -139,6 +140,92 @@ TEST_F(DamageDrawTest, EveryKindOfChangeDrawsAsAFullRedraw) {
     change();
     ExpectSameAsFullRedraw(step);
   }
+}
+
+// A translucent layer animating over a steady stack (a flash over the board and its tiles): once the stack has
+// stayed alike for three frames, the output keeps a copy of it and later frames start from that copy instead of
+// drawing the stack again. Every frame must still look as a full redraw does: a change in the stack one frame
+// after the copy was kept, a copy gone unused, or a damaged area smaller than the output.
+TEST_F(DamageDrawTest, ALayerAnimatingOverASteadyStackStartsFromACopyOfItAndLooksAsAFullRedraw) {
+  GameObject* canvas = MakeCanvas();
+  Image* back = MakeImage("Back", canvas, {0, 0}, {1300, 2208}, {0.1f, 0.1f, 0.3f, 1});
+  MakeImage("Board", canvas, {0, 0}, {1200, 1200}, {0.5f, 0.5f, 0.5f, 0.6f});
+  MakeImage("Glow", canvas, {0, 200}, {1300, 1800}, {0.9f, 0.8f, 0.2f, 0.3f});
+  Image* tile = MakeImage("Tile", canvas, {-300, 0}, {180, 180}, {1, 0.5f, 0, 0.9f});
+  Image* flash = MakeImage("Flash", canvas, {0, 0}, {1300, 2208}, {1, 1, 1, 0});
+  Image* spark = MakeImage("Spark", canvas, {100, 100}, {60, 60}, {1, 1, 1, 0.8f});
+  float alpha = 0;
+  const auto fade = [&] { flash->SetColor({1, 1, 1, alpha += 0.06f}); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool fromCopy;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, false},
+      {"the flash begins", fade, false},
+      {"the stack alike for three frames: kept", fade, false},
+      {"started from the copy", fade, true},
+      {"again", fade, true},
+      {"a spark moves: its areas from the copy", [&] { spark->rectTransform()->SetAnchoredPosition({140, 90}); }, true},
+      {"a tile of the stack moves: the stack under it is kept", [&] {
+         tile->rectTransform()->SetAnchoredPosition({-280, 0});
+         fade();
+       }, false},
+      {"from that copy", fade, true},
+      {"the background changes", [&] {
+         back->SetColor({0.2f, 0.1f, 0.3f, 1});
+         fade();
+       }, false},
+      {"alike for two frames: not kept yet", fade, false},
+      {"kept again", fade, false},
+      {"from the new copy", fade, true},
+      {"the copy gone unused: kept again", [&] {
+         for (std::int64_t i = 0; i <= SavedImage::IdleTicks; ++i) damaged.backend->Idle();
+         fade();
+       }, false},
+      {"and used", fade, true},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    ExpectSameAsFullRedraw(step.what);
+    EXPECT_EQ(damaged.backend->StartedFromSaved(), step.fromCopy) << step.what;
+  }
+  // Drawn at another size, the same record starts afresh: what it kept is of the other output.
+  SurfaceTarget other(400, 700);
+  fade();
+  UiRenderer::DrawChanges(*other.backend, tracker);
+  EXPECT_FALSE(other.backend->StartedFromSaved());
+  EXPECT_EQ(tracker.SavedPrefix().image, 0u);
+}
+
+// A copy is kept only where it pays: most of the output redrawn over steady draws that cover it at least twice;
+// a frame that starts from it draws only what lies above the copied draws.
+TEST_F(DamageDrawTest, ACopyIsKeptOnlyUnderMostOfTheOutputRedrawnOverADeepStack) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("Back", canvas, {0, 0}, {1300, 2208}, {0.1f, 0.1f, 0.3f, 1});
+  Image* flash = MakeImage("Flash", canvas, {0, 0}, {1300, 2208}, {1, 1, 1, 0.1f});
+  Image* badge = MakeImage("Badge", canvas, {0, 900}, {200, 100}, {1, 0, 0, 1});
+  RecordingRenderBackend recording(650, 1104);
+  const auto frames = [&](int count, const std::function<void()>& change) {
+    for (int i = 0; i < count; ++i) {
+      change();
+      UiRenderer::DrawChanges(recording, tracker);
+    }
+  };
+  float alpha = 0.1f;
+  const auto fade = [&] { flash->SetColor({1, 1, 1, alpha += 0.05f}); };
+  frames(4, fade);
+  EXPECT_FALSE(recording.SavedAfter()) << "one background under the flash: nothing worth a copy";
+  MakeImage("Board", canvas, {0, 0}, {1200, 1200}, {0.5f, 0.5f, 0.5f, 0.6f})->gameObject().SetSiblingIndex(1);
+  MakeImage("Glow", canvas, {0, 200}, {1300, 1800}, {0.9f, 0.8f, 0.2f, 0.3f})->gameObject().SetSiblingIndex(2);
+  frames(3, [&] { badge->SetColor({1, 0, alpha += 0.05f, 1}); });
+  EXPECT_FALSE(recording.SavedAfter()) << "a small change over a deep stack: redrawn where it is";
+  frames(1, fade);
+  ASSERT_EQ(recording.SavedAfter(), 3u) << "kept after the background, the board and the glow";
+  frames(1, fade);
+  EXPECT_TRUE(recording.StartedFromSaved());
+  EXPECT_EQ(recording.Draws().size(), 2u) << "the flash and the badge only";
 }
 
 // A graphic that counts how often the renderer builds its quads.

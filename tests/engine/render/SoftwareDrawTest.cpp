@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/render/SdlRenderBackend.h"
@@ -144,5 +146,134 @@ TEST(SoftwareBackendTest, AnUploadAndItsCopiesGoAtTheEndOfTheFrameAfterTheirText
   SDL_FreeSurface(target);
 }
 
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A target of its own and the backend drawing into it.
+struct Canvas {
+  static constexpr int Side = 160;
+  Canvas() : surface(SDL_CreateRGBSurfaceWithFormat(0, Side, Side, 32, SDL_PIXELFORMAT_RGB888)) {
+    backend = SdlRenderBackend::ForSurface(surface);
+  }
+  ~Canvas() {
+    backend.reset();
+    SDL_FreeSurface(surface);
+  }
+  struct Quad {
+    const Texture* texture;  // null: a flat fill
+    SDL_Rect to;
+    Color tint;
+  };
+  // `beforeEnd` runs with the quads drawn but not yet shown.
+  void Frame(const std::vector<Quad>& quads, const std::function<void()>& beforeEnd = [] {}) {
+    backend->BeginFrame({0.3f, 0.2f, 0.1f, 1});
+    for (const Quad& q : quads) {
+      const auto x0 = static_cast<float>(q.to.x), y0 = static_cast<float>(q.to.y);
+      const auto x1 = static_cast<float>(q.to.x + q.to.w), y1 = static_cast<float>(q.to.y + q.to.h);
+      backend->DrawTriangles(q.texture, {{{x0, y0}, q.tint, {0, 0}}, {{x1, y0}, q.tint, {1, 0}},
+                                         {{x1, y1}, q.tint, {1, 1}}, {{x0, y1}, q.tint, {0, 1}}},
+                             {0, 1, 2, 2, 3, 0});
+    }
+    beforeEnd();
+    backend->EndFrame();
+  }
+  std::vector<std::uint32_t> Pixels() const {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < Side; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                               y * surface->pitch);
+      for (int x = 0; x < Side; ++x) out.push_back(row[x] & 0xFFFFFFu);
+    }
+    return out;
+  }
+  SDL_Surface* surface;
+  std::unique_ptr<SdlRenderBackend> backend;
+};
+
+// A translucent ramp (or an opaque one), so that scaling, tinting and blending all show in the pixels.
+std::shared_ptr<Texture> Ramp(int w, int h, std::uint8_t blue, bool opaque = false) {
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h), blue,
+                               static_cast<std::uint8_t>(opaque ? 255 : 64 + (x + y) * 191 / (w + h))});
+    }
+  }
+  return Texture::FromPixels(w, h, rgba.data());
+}
+
+// The steps of an animation (a quad at a size or tint asked for in one frame only) are made in a scratch texture
+// lent for the frame, shared by every such step: each must land exactly as the same quad drawn from a copy of its
+// own, whatever the order of the steps, their sizes, and their textures going or changing meanwhile.
+TEST(SoftwareBackendTest, AnAnimationsStepsLookExactlyAsKeptCopiesOfThem) {
+  const auto ramp = Ramp(48, 40, 90), other = Ramp(30, 60, 200), solid = Ramp(20, 20, 30, true);
+  const Color fade{1, 0.8f, 0.6f, 0.7f}, white = Color::White();
+  // Per frame a growing opaque quad (copied without blending), then a growing translucent one made where it was,
+  // a tinted one that changes its tint, and a large flat fade growing too.
+  const auto frame = [&](int step, const Texture* second) {
+    return std::vector<Canvas::Quad>{
+        {solid.get(), {100, 4, 30 + step, 24 + step}, white},
+        {ramp.get(), {4, 6, 60 + step * 7, 50 + step * 5}, white},
+        {second, {40, 30, 30, 60}, {1, 1, 1, 0.3f + 0.1f * static_cast<float>(step)}},
+        {nullptr, {2, 10, 130 + step, 130 + step * 3}, {0.1f, 0.2f, 0.9f, 0.4f}},
+        {ramp.get(), {90, 80, 50 - step * 3, 44 + step}, fade},
+    };
+  };
+  Canvas animated;
+  for (int step = 0; step < 4; ++step) {
+    // The second quad's texture is a fresh copy of `other` each frame, dropped while its step is still to be drawn.
+    std::vector<std::uint8_t> pixels(30u * 60 * 4);
+    std::memcpy(pixels.data(), other->Surface()->pixels, pixels.size());
+    auto passing = Texture::FromPixels(30, 60, pixels.data());
+    animated.Frame(frame(step, passing.get()), [&] { passing.reset(); });
+    ASSERT_EQ(animated.backend->ScaledCopyBytes(), 0u) << "step " << step << ": nothing is kept of a step";
+    ASSERT_GT(animated.backend->ScratchBytes(), 0u);
+    Canvas kept;  // the same frame, each quad drawn from a copy of its own from the second frame on
+    for (int i = 0; i < 2; ++i) kept.Frame(frame(step, other.get()));
+    ASSERT_GT(kept.backend->ScaledCopyBytes(), 0u);
+    EXPECT_EQ(animated.Pixels(), kept.Pixels()) << "step " << step;
+  }
+  // A texture whose pixels change between steps is made again from its new pixels.
+  std::memset(ramp->Surface()->pixels, 0x80, static_cast<std::size_t>(ramp->Surface()->pitch) * 40);
+  ramp->MarkChanged();
+  animated.Frame(frame(5, other.get()));
+  Canvas kept;
+  for (int i = 0; i < 2; ++i) kept.Frame(frame(5, other.get()));
+  EXPECT_EQ(animated.Pixels(), kept.Pixels()) << "after a change of pixels";
+  // Unused, the scratch goes, also while nothing is drawn.
+  for (std::int64_t i = 0; i <= ScratchTexture::IdleTicks; ++i) animated.backend->Idle();
+  EXPECT_EQ(animated.backend->ScratchBytes(), 0u);
+}
+
+
+// A large translucent flat fill (a dimming panel) is copied band by band from a small solid image: it must land as
+// SDL's one constant-alpha copy of a solid image of the panel's whole size does.
+TEST(SoftwareBackendTest, ALargeTranslucentFillLandsAsOneCopyOfASolidImage) {
+  const auto ramp = Ramp(Canvas::Side, Canvas::Side, 40);
+  std::vector<std::uint8_t> opaque(static_cast<std::size_t>(Canvas::Side) * Canvas::Side * 4);
+  std::memcpy(opaque.data(), ramp->Surface()->pixels, opaque.size());
+  for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+  const auto back = Texture::FromPixels(Canvas::Side, Canvas::Side, opaque.data());
+  const Canvas::Quad under{back.get(), {0, 0, Canvas::Side, Canvas::Side}, Color::White()};
+  const SDL_Rect panel{3, 5, 150, 141};
+  const Color dim{0.2f, 0.6f, 0.9f, 0.45f};
+  Canvas drawn, reference;
+  reference.Frame({under});
+  SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, panel.w, panel.h, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(solid, nullptr);
+  SDL_FillRect(solid, nullptr, SDL_MapRGB(solid->format, 51, 153, 230));
+  SDL_SetSurfaceBlendMode(solid, SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceAlphaMod(solid, 115);
+  SDL_Rect to = panel;
+  ASSERT_EQ(SDL_BlitSurface(solid, nullptr, reference.surface, &to), 0);
+  SDL_FreeSurface(solid);
+  for (int frame = 0; frame < 3; ++frame) {  // its first frame (made in the scratch) and kept
+    drawn.Frame({under, {nullptr, panel, dim}});
+    EXPECT_EQ(drawn.Pixels(), reference.Pixels()) << "frame " << frame;
+  }
+}
 }  // namespace
 }  // namespace engine::testing
