@@ -311,37 +311,48 @@ std::size_t TurnedSide(int w, int h, double c, double s) {
   return static_cast<std::size_t>(std::ceil(w * std::abs(c) + h * std::abs(s))) + 2;
 }
 
-// The quad's region of `source` (32 bits with alpha) turned, scaled and tinted, in ARGB8888, on a canvas just big
-// enough that the quad's centre is the canvas's centre. Sampled like SDL's triangle filler: the nearest texel.
-SDL_Surface* TurnedCopy(SDL_Surface* source, const TurnedQuad& q, SDL_Color tint) {
+// Where a turned quad's copy lands on the output: a canvas just big enough, centred on the quad's centre.
+SDL_Rect TurnedCanvas(const TurnedQuad& q) {
   const double angle = 2 * std::numbers::pi * q.step / TurnSteps, c = std::cos(angle), s = std::sin(angle);
-  const int cw = static_cast<int>(TurnedSide(q.width, q.height, c, s));
-  const int ch = static_cast<int>(TurnedSide(q.width, q.height, s, c));
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, cw, ch, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return nullptr;
+  const int w = static_cast<int>(TurnedSide(q.width, q.height, c, s));
+  const int h = static_cast<int>(TurnedSide(q.width, q.height, s, c));
+  return {static_cast<int>(std::floor(q.centre.x - w / 2.0 + 0.5)), static_cast<int>(std::floor(q.centre.y - h / 2.0 + 0.5)),
+          w, h};
+}
+
+// The part `part` (canvas pixels) of the quad's region of `source` turned, scaled and tinted on its canvas
+// (`canvas`: its size), written to `out` (part-sized, 32 bits with alpha). Each pixel is sampled from its own
+// place on the canvas, never from a running sum, so any part holds exactly the pixels of the whole canvas.
+// Sampled like SDL's triangle filler: the nearest texel.
+void TurnPixels(const SDL_Surface& source, const TurnedQuad& q, SDL_Color tint, const SDL_Rect& canvas,
+                const SDL_Rect& part, SDL_Surface& out) {
+  const double angle = 2 * std::numbers::pi * q.step / TurnSteps, c = std::cos(angle), s = std::sin(angle);
   // Texel offsets from the region's centre per output pixel: the inverse of turning and scaling.
   const double kx = static_cast<double>(q.src.w) / q.width;
   const double ky = (q.mirrored ? -1.0 : 1.0) * q.src.h / q.height;
-  const float dux = static_cast<float>(c * kx), dvx = static_cast<float>(-s * ky);
+  const double dux = c * kx, dvx = -s * ky;
   const Modulation m(tint);
-  const SDL_PixelFormat& f = *source->format;
+  const SDL_PixelFormat& f = *source.format;
   const int rs = f.Rshift, gs = f.Gshift, bs = f.Bshift, as = f.Ashift;
-  for (int y = 0; y < ch; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
-    const double dx = 0.5 - cw / 2.0, dy = y + 0.5 - ch / 2.0;
-    float u = static_cast<float>((dx * c + dy * s) * kx + q.src.w / 2.0);
-    float v = static_cast<float>((-dx * s + dy * c) * ky + q.src.h / 2.0);
-    for (int x = 0; x < cw; ++x, u += dux, v += dvx) {
-      if (u < 0 || v < 0 || u >= static_cast<float>(q.src.w) || v >= static_cast<float>(q.src.h)) {
+  const SDL_PixelFormat& o = *out.format;
+  const int ors = o.Rshift, ogs = o.Gshift, obs = o.Bshift, oas = o.Ashift;
+  const double w = q.src.w, h = q.src.h;
+  for (int y = 0; y < part.h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out.pixels) + y * out.pitch);
+    const double dx = 0.5 - canvas.w / 2.0, dy = part.y + y + 0.5 - canvas.h / 2.0;
+    const double u0 = (dx * c + dy * s) * kx + w / 2, v0 = (-dx * s + dy * c) * ky + h / 2;
+    for (int x = 0; x < part.w; ++x) {
+      const double at = part.x + x;
+      const double u = u0 + at * dux, v = v0 + at * dvx;
+      if (u < 0 || v < 0 || u >= w || v >= h) {
         row[x] = 0;
         continue;
       }
-      const std::uint32_t p = PixelAt(*source, q.src.x + static_cast<int>(u), q.src.y + static_cast<int>(v));
-      row[x] = (std::uint32_t{m.of[3][(p >> as) & 0xFF]} << 24) | (std::uint32_t{m.of[0][(p >> rs) & 0xFF]} << 16) |
-               (std::uint32_t{m.of[1][(p >> gs) & 0xFF]} << 8) | m.of[2][(p >> bs) & 0xFF];
+      const std::uint32_t p = PixelAt(source, q.src.x + static_cast<int>(u), q.src.y + static_cast<int>(v));
+      row[x] = (std::uint32_t{m.of[3][(p >> as) & 0xFF]} << oas) | (std::uint32_t{m.of[0][(p >> rs) & 0xFF]} << ors) |
+               (std::uint32_t{m.of[1][(p >> gs) & 0xFF]} << ogs) | (std::uint32_t{m.of[2][(p >> bs) & 0xFF]} << obs);
     }
   }
-  return out;
 }
 
 bool NoDriverRenderer() {
@@ -670,30 +681,49 @@ std::optional<TurnedQuad> SdlRenderBackend::Turned(const Texture* texture, const
 bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q) {
   const SDL_Color tint = ToSdl(q.color);
   if (tint.a == 0) return true;
-  const std::string key = RegionKey(texture, q.src) + '>' + std::to_string(q.width) + 'x' + std::to_string(q.height) +
-                          '@' + std::to_string(q.step) + (q.mirrored ? "m*" : "*") + std::to_string(Packed(tint));
-  TextureCache::Entry& entry = turnedCopies.Touch(key, frame);
-  if (!entry.texture) {
-    const double side = std::hypot(q.width, q.height) + 2;
-    // A copy bigger than a quarter of the budget would crowd out the rest: such quads keep the slow path.
-    if (side * side * 4 > static_cast<double>(TurnedBudget) / 4) return false;
-    SDL_Surface* copy = nullptr;
-    {
-      const LockedPixels source(Upload(texture));
-      if (source.Surface()) copy = TurnedCopy(source.Surface(), q, tint);
+  const SDL_Rect canvas = TurnedCanvas(q);
+  const std::string sized = RegionKey(texture, q.src) + '>' + std::to_string(q.width) + 'x' + std::to_string(q.height) +
+                            (q.mirrored ? "m*" : "*") + std::to_string(Packed(tint));
+  // Copies are kept at a size asked for in more than one frame (a spin); a quad that grows or shrinks meets each
+  // size once, and its copy would only crowd out the ones that stay in use.
+  const bool steadySize = TextureCache::Steady(turnedCopies.Touch(sized, frame));
+  TextureCache::Entry& entry = turnedCopies.Touch(sized + '@' + std::to_string(q.step), frame);
+  const std::size_t bytes = static_cast<std::size_t>(canvas.w) * static_cast<std::size_t>(canvas.h) * 4;
+  // A copy bigger than a quarter of the budget would crowd out the rest: such quads are turned every frame.
+  if (!entry.texture && steadySize && bytes <= TurnedBudget / 4) {
+    SDL_Texture* made = Lockable(canvas.w, canvas.h);
+    if (made && Turn(made, texture, q, tint, canvas, {0, 0, canvas.w, canvas.h})) {
+      turnedCopies.Store(entry, made, bytes, texture.Lifetime());
+    } else if (made) {
+      SDL_DestroyTexture(made);
     }
-    if (!copy) return false;
-    const std::size_t bytes = static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h) * 4;
-    turnedCopies.Store(entry, MakeLockable(copy), bytes, texture.Lifetime());
-    SDL_FreeSurface(copy);
-    if (!entry.texture) return false;
   }
-  int w = 0, h = 0;
-  SDL_QueryTexture(entry.texture, nullptr, nullptr, &w, &h);
-  const SDL_Rect dst{static_cast<int>(std::floor(q.centre.x - w / 2.0 + 0.5)),
-                     static_cast<int>(std::floor(q.centre.y - h / 2.0 + 0.5)), w, h};
-  Copy(entry.texture, {0, 0, w, h}, dst, {255, 255, 255, 255});
+  if (entry.texture) {
+    Copy(entry.texture, {0, 0, canvas.w, canvas.h}, canvas, {255, 255, 255, 255});
+    ++scaledHits;
+    return true;
+  }
+  // Otherwise turned into the frame's scratch, only as far as it shows.
+  const PixelRect clip = ClipArea();
+  const PixelRect shown = PixelRect{canvas.x, canvas.y, canvas.w, canvas.h}.Intersection(clip);
+  if (shown.w <= 0 || shown.h <= 0) return true;
+  SDL_Texture* scratch = copyScratch.Take(shown.w, shown.h);
+  if (!scratch || !Turn(scratch, texture, q, tint, canvas, {shown.x - canvas.x, shown.y - canvas.y, shown.w, shown.h})) {
+    return false;
+  }
+  SDL_SetTextureUserData(scratch, nullptr);
+  Copy(scratch, {0, 0, shown.w, shown.h}, {shown.x, shown.y, shown.w, shown.h}, {255, 255, 255, 255});
   ++scaledHits;
+  return true;
+}
+
+bool SdlRenderBackend::Turn(SDL_Texture* into, const Texture& texture, const TurnedQuad& q, SDL_Color tint,
+                            const SDL_Rect& canvas, const SDL_Rect& part) {
+  const SDL_Rect corner{0, 0, part.w, part.h};
+  const LockedPixels to(into, &corner);
+  const LockedPixels source(Upload(texture));
+  if (!to.Surface() || !source.Surface() || to.Surface()->format->Amask == 0) return false;
+  TurnPixels(*source.Surface(), q, tint, canvas, part, *to.Surface());
   return true;
 }
 
@@ -747,13 +777,16 @@ bool SdlRenderBackend::BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src,
   SDL_RenderFlush(renderer);
   const LockedPixels pixels(source);
   if (!pixels.Surface()) return false;
-  PixelRect clip{0, 0, targetSurface->w, targetSurface->h};
+  return BlendPixelAlpha(*pixels.Surface(), {src.x, src.y, src.w, src.h}, *targetSurface, dst.x, dst.y, ClipArea());
+}
+
+PixelRect SdlRenderBackend::ClipArea() const {
   if (SDL_RenderIsClipEnabled(renderer)) {
     SDL_Rect r{};
     SDL_RenderGetClipRect(renderer, &r);
-    clip = {r.x, r.y, r.w, r.h};
+    return {r.x, r.y, r.w, r.h};
   }
-  return BlendPixelAlpha(*pixels.Surface(), {src.x, src.y, src.w, src.h}, *targetSurface, dst.x, dst.y, clip);
+  return {0, 0, Width(), Height()};
 }
 
 void SdlRenderBackend::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,

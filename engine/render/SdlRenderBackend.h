@@ -137,6 +137,11 @@ class SdlRenderBackend final : public RenderBackend {
   std::optional<TurnedQuad> Turned(const Texture* texture, const Vertex* quad) const;
   // Draws the quad from a copy of its region turned, scaled and tinted once per angle step.
   bool TryTurnedCopy(const Texture& texture, const TurnedQuad& quad);
+  // Writes the part `part` of the quad's canvas (`canvas`: where it lands) into the corner of `into`.
+  bool Turn(SDL_Texture* into, const Texture& texture, const TurnedQuad& q, SDL_Color tint, const SDL_Rect& canvas,
+            const SDL_Rect& part);
+  // The clip rectangle in force, else the whole output.
+  PixelRect ClipArea() const;
   void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
   // The copy for `entry` of the scaled copies, w x h in `format`, its pixels written by `fill`: in a texture of its
   // own, kept there, when the entry is steady; else in `scratch`, so that the steps of an animation neither

@@ -156,6 +156,46 @@ TEST(TurnedDrawTest, MirroredAndSkewedQuadsKeepTheirShape) {
   }
 }
 
+// An effect that grows as it turns (a burst of light) meets every size once and may outgrow what a kept copy may
+// hold: it is still turned as a copy, not left to the triangle filler, made only where it shows, and kept nowhere.
+// Drawn in parts (the areas a partial redraw clips to) it gives the pixels it gives drawn whole.
+TEST(TurnedDrawTest, AQuadGrowingAsItTurnsIsTurnedEveryFrameOnlyWhereItShowsAndKeepsNoCopy) {
+  const auto glow = Glow(256);
+  const std::vector<PixelRect> areas = {{3, 5, 61, 40}, {64, 60, 64, 68}};
+  Target whole, parts;
+  for (int frame = 0; frame < 6; ++frame) {
+    const float side = 700 + 150.0f * static_cast<float>(frame);  // up to 1,450 pixels
+    const auto quad = TurnedQuad({70.3f, 58.6f}, side, side * 0.8f, 20 + 7 * frame, {1, 0.9f, 0.6f, 0.8f});
+    Target reference;
+    DrawReference(reference.surface, *glow, quad);
+    whole.backend->BeginFrame({0.5f, 0.5f, 0.5f, 1});
+    whole.backend->DrawTriangles(glow.get(), quad, QuadIndices);
+    whole.backend->EndFrame();
+    EXPECT_EQ(whole.backend->QuadCopies(), 1) << "frame " << frame << ": drawn as a copy, not triangles";
+    const Difference d = Compare(whole, reference);
+    EXPECT_LE(d.worst, 24) << "frame " << frame;
+    EXPECT_LE(d.mean, 1.0) << "frame " << frame;
+
+    parts.backend->BeginFrame({0.5f, 0.5f, 0.5f, 1}, areas);
+    for (const PixelRect& a : areas) {
+      parts.backend->SetClip(Rect{static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.w),
+                                  static_cast<float>(a.h)});
+      parts.backend->DrawTriangles(glow.get(), quad, QuadIndices);
+    }
+    parts.backend->SetClip(std::nullopt);
+    parts.backend->EndFrame();
+    int differing = 0;
+    for (const PixelRect& a : areas) {
+      for (int y = a.y; y < a.y + a.h; ++y) {
+        for (int x = a.x; x < a.x + a.w; ++x) differing += parts.Pixel(x, y) != whole.Pixel(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "frame " << frame;
+  }
+  EXPECT_EQ(whole.backend->TurnedCopyBytes(), 0u);
+  EXPECT_LE(parts.backend->ScratchBytes(), 2u * 64 * 68 * 4) << "made larger than the areas it shows in";
+}
+
 TEST(TurnedDrawTest, TurnedCopiesStayWithinTheirBudgetThroughWholeTurns) {
   Target target;
   const auto glow = Glow(256);
