@@ -1,7 +1,6 @@
 #include "engine/render/DamageRegion.h"
 
 #include <limits>
-#include <numeric>
 
 namespace engine {
 
@@ -45,11 +44,6 @@ void DamageRegion::MergeCheapestPair() {
   rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestA));
   rects.push_back(merged);
   MergeOverlaps();
-}
-
-std::int64_t DamageRegion::Area() const {
-  return std::accumulate(rects.begin(), rects.end(), std::int64_t{0},
-                         [](std::int64_t sum, const PixelRect& r) { return sum + r.Area(); });
 }
 
 }  // namespace engine

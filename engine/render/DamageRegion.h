@@ -20,7 +20,6 @@ class DamageRegion {
   bool Empty() const { return rects.empty(); }
   bool Whole() const { return rects.size() == 1 && rects.front() == bounds; }
   const std::vector<PixelRect>& Rects() const { return rects; }
-  std::int64_t Area() const;
 
  private:
   // Merges the new rectangle at the back with every one it overlaps, until none overlap.

@@ -22,6 +22,9 @@ struct PixelRect {
     const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
     return {x0, y0, std::min(Right(), o.Right()) - x0, std::min(Bottom(), o.Bottom()) - y0};
   }
+  bool Contains(const PixelRect& o) const {
+    return o.x >= x && o.y >= y && o.Right() <= Right() && o.Bottom() <= Bottom();
+  }
   // The smallest rectangle holding both (an empty one adds nothing).
   PixelRect Union(const PixelRect& o) const {
     if (Empty()) return o;

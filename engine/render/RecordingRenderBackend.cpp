@@ -1,5 +1,7 @@
 #include "engine/render/RecordingRenderBackend.h"
 
+#include <algorithm>
+
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -13,13 +15,23 @@ void RecordingRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect
   fromSaved = false;
 }
 
-std::uint64_t RecordingRenderBackend::SaveImage() {
+std::uint64_t RecordingRenderBackend::SaveImage(const std::vector<PixelRect>& areas) {
   savedAfter = draws.size();
+  savedAreas = areas.empty() ? std::vector<PixelRect>{{0, 0, width, height}} : areas;
   return ++savedImage;
 }
 
+bool RecordingRenderBackend::Holds(const std::vector<PixelRect>& areas) const {
+  for (const PixelRect& area : areas.empty() ? std::vector<PixelRect>{{0, 0, width, height}} : areas) {
+    if (std::none_of(savedAreas.begin(), savedAreas.end(), [&](const PixelRect& s) { return s.Contains(area); })) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool RecordingRenderBackend::BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) {
-  if (image == 0 || image != savedImage) return false;
+  if (image == 0 || image != savedImage || !Holds(areas)) return false;
   BeginFrame(lastClear, areas);
   fromSaved = true;
   return true;

@@ -30,7 +30,7 @@ class RecordingRenderBackend final : public RenderBackend {
   // As a surface does, so that the damage path can be followed headless.
   bool KeepsPixels() const override { return true; }
   // Records how many draws the frame had made when it saved; the copy is held until the next save.
-  std::uint64_t SaveImage() override;
+  std::uint64_t SaveImage(const std::vector<PixelRect>& areas) override;
   bool BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) override;
 
   const std::vector<Draw>& Draws() const { return draws; }
@@ -44,6 +44,9 @@ class RecordingRenderBackend final : public RenderBackend {
   bool StartedFromSaved() const { return fromSaved; }
 
  private:
+  // Whether the copy saved holds all of `areas` (the whole output when none).
+  bool Holds(const std::vector<PixelRect>& areas) const;
+
   int width;
   int height;
   std::vector<Draw> draws;
@@ -53,6 +56,7 @@ class RecordingRenderBackend final : public RenderBackend {
   int frames = 0;
   std::uint64_t savedImage = 0;
   std::optional<std::size_t> savedAfter;
+  std::vector<PixelRect> savedAreas;
   bool fromSaved = false;
 };
 

@@ -39,11 +39,12 @@ class RenderBackend {
   // Whether the output still holds the last frame's pixels when the next one begins, so that a frame may
   // redraw only what changed (a surface does; a renderer that swaps buffers does not).
   virtual bool KeepsPixels() const = 0;
-  // Keeps a copy of what the output holds now, the drawing of this frame so far included (an output that keeps
-  // its pixels): the copy's id, 0 when it cannot.
-  virtual std::uint64_t SaveImage() = 0;
+  // Keeps a copy of what the output holds now in `areas` (all of it when none), the drawing of this frame so far
+  // included (an output that keeps its pixels): the copy's id, 0 when it cannot.
+  virtual std::uint64_t SaveImage(const std::vector<PixelRect>& areas) = 0;
   // Starts a frame as BeginFrame does, but fills the areas (the whole output when none) from the copy `image`
-  // instead of clearing them. False, with nothing begun, when that copy is no longer held or no longer fits.
+  // instead of clearing them. False, with nothing begun, when that copy is no longer held, no longer fits or does
+  // not hold all of the areas.
   virtual bool BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) = 0;
 };
 

@@ -500,11 +500,11 @@ void SdlRenderBackend::BeginFrame(Color clear, const std::vector<PixelRect>& are
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
-std::uint64_t SdlRenderBackend::SaveImage() {
+std::uint64_t SdlRenderBackend::SaveImage(const std::vector<PixelRect>& areas) {
   if (!keepsPixels || !targetSurface) return 0;
   // The drawing queued so far must be on the surface first.
   SDL_RenderFlush(renderer);
-  return savedImage.Save(*targetSurface);
+  return savedImage.Save(*targetSurface, areas);
 }
 
 bool SdlRenderBackend::BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) {

@@ -71,7 +71,7 @@ class SdlRenderBackend final : public RenderBackend {
                      const std::vector<int>& indices) override;
   void EndFrame() override;
   bool KeepsPixels() const override { return keepsPixels; }
-  std::uint64_t SaveImage() override;
+  std::uint64_t SaveImage(const std::vector<PixelRect>& areas) override;
   bool BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) override;
   // A frame that draws nothing: what is kept for animations ages as in a drawn frame, so it goes at rest.
   void Idle();

@@ -179,29 +179,31 @@ bool PaintFromSaved(RenderBackend& backend, const DamageTracker& tracker, const 
   return true;
 }
 
-// Saving a copy costs about one full-screen copy, and so does each start from it; it pays when most of the output
-// is redrawn over draws that cover it several times (a board and its tiles under a flash or a fading layer).
-constexpr std::int64_t SaveWhenDamagedOf = 2;    // at least 1/2 of the output damaged
-constexpr std::int64_t SaveWhenPrefixCovers = 2;  // the steady draws cover the output at least twice over
+// Saving a copy costs a copy of the areas redrawn, and so does each start from it; it pays when they are redrawn
+// over draws that cover them several times (a board and its tiles under a flash, a fading layer or a pulsing mark).
+constexpr std::int64_t SaveWhenPrefixCovers = 2;  // the steady draws cover the areas at least twice over
 
 // How many first draws to keep a copy of in this frame: 0 for none.
 std::size_t PrefixWorthSaving(const DamageTracker& tracker, const std::vector<PreparedDraw>& draws,
-                              const DamageRegion& damage, int width, int height) {
-  const std::int64_t output = std::int64_t{width} * height;
+                              const std::vector<PixelRect>& areas) {
   const std::size_t steady = tracker.SteadyPrefix();
-  if (steady == 0 || damage.Area() * SaveWhenDamagedOf < output) return 0;
-  std::int64_t covered = 0;
-  for (std::size_t i = 0; i < steady; ++i) covered += draws[i].bounds.Area();
-  return covered >= SaveWhenPrefixCovers * output ? steady : 0;
+  if (steady == 0) return 0;
+  std::int64_t damaged = 0, covered = 0;
+  for (const PixelRect& area : areas) {
+    damaged += area.Area();
+    for (std::size_t i = 0; i < steady; ++i) covered += draws[i].bounds.Intersection(area).Area();
+  }
+  return covered >= SaveWhenPrefixCovers * damaged ? steady : 0;
 }
 
-// Draws everything, keeping a copy of the output after the first `prefix` draws for the frames to come.
+// Draws the areas (everything when none), keeping a copy of them after the first `prefix` draws for the frames
+// to come.
 void PaintSaving(RenderBackend& backend, DamageTracker& tracker, const std::vector<PreparedDraw>& draws,
-                 std::size_t prefix) {
-  backend.BeginFrame(UiRenderer::Background, {});
-  DrawRange(backend, draws, 0, prefix, {});
-  if (const std::uint64_t image = backend.SaveImage()) tracker.SetSaved({prefix, image});
-  DrawRange(backend, draws, prefix, draws.size(), {});
+                 std::size_t prefix, const std::vector<PixelRect>& areas) {
+  backend.BeginFrame(UiRenderer::Background, areas);
+  DrawRange(backend, draws, 0, prefix, areas);
+  if (const std::uint64_t image = backend.SaveImage(areas)) tracker.SetSaved({prefix, image});
+  DrawRange(backend, draws, prefix, draws.size(), areas);
   Finish(backend);
 }
 
@@ -250,8 +252,9 @@ bool UiRenderer::DrawChanges(RenderBackend& backend, DamageTracker& tracker) {
   }
   const std::vector<PixelRect> areas = damage.Whole() ? std::vector<PixelRect>{} : damage.Rects();
   if (PaintFromSaved(backend, tracker, draws, areas)) return true;
-  if (const std::size_t prefix = PrefixWorthSaving(tracker, draws, damage, width, height)) {
-    PaintSaving(backend, tracker, draws, prefix);
+  const std::vector<PixelRect> damaged = damage.Whole() ? std::vector<PixelRect>{{0, 0, width, height}} : areas;
+  if (const std::size_t prefix = PrefixWorthSaving(tracker, draws, damaged)) {
+    PaintSaving(backend, tracker, draws, prefix, areas);
   } else {
     Paint(backend, draws, areas);
   }

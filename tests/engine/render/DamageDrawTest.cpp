@@ -199,9 +199,28 @@ TEST_F(DamageDrawTest, ALayerAnimatingOverASteadyStackStartsFromACopyOfItAndLook
   EXPECT_EQ(tracker.SavedPrefix().image, 0u);
 }
 
-// A copy is kept only where it pays: most of the output redrawn over steady draws that cover it at least twice;
-// a frame that starts from it draws only what lies above the copied draws.
-TEST_F(DamageDrawTest, ACopyIsKeptOnlyUnderMostOfTheOutputRedrawnOverADeepStack) {
+// A mark pulsing in place over a deep stack (a hint's glow over the board) starts from a copy of its own area
+// only, and every frame still looks as a full redraw does, the area's edges included.
+TEST_F(DamageDrawTest, AMarkPulsingInPlaceStartsFromACopyOfItsAreaAndLooksAsAFullRedraw) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("Back", canvas, {0, 0}, {1300, 2208}, {0.1f, 0.1f, 0.3f, 1});
+  MakeImage("Board", canvas, {0, 0}, {1200, 1200}, {0.5f, 0.5f, 0.5f, 0.6f});
+  MakeImage("Tile", canvas, {-97, 33}, {181, 179}, {1, 0.5f, 0, 0.9f});
+  Image* mark = MakeImage("Mark", canvas, {-101, 37}, {263, 251}, {1, 1, 0.7f, 0.3f});
+  bool started = false;
+  for (int frame = 0; frame < 12; ++frame) {
+    mark->SetAlpha(0.3f + 0.05f * static_cast<float>(frame % 6));
+    ExpectSameAsFullRedraw("frame " + std::to_string(frame));
+    started = started || damaged.backend->StartedFromSaved();
+  }
+  EXPECT_TRUE(started);
+  EXPECT_LT(damaged.backend->SavedImageBytes(), 650u * 1104 * 4 / 10) << "the copy holds the mark's area only";
+}
+
+// A copy is kept only where it pays: areas redrawn over steady draws that cover them at least twice, small ones
+// (a pulsing mark) as well as the whole output (a flash); a frame that starts from it draws only what lies above
+// the copied draws, and a copy of some areas does not serve a frame that redraws others.
+TEST_F(DamageDrawTest, ACopyIsKeptOnlyOfAreasRedrawnOverADeepStack) {
   GameObject* canvas = MakeCanvas();
   MakeImage("Back", canvas, {0, 0}, {1300, 2208}, {0.1f, 0.1f, 0.3f, 1});
   Image* flash = MakeImage("Flash", canvas, {0, 0}, {1300, 2208}, {1, 1, 1, 0.1f});
@@ -219,8 +238,19 @@ TEST_F(DamageDrawTest, ACopyIsKeptOnlyUnderMostOfTheOutputRedrawnOverADeepStack)
   EXPECT_FALSE(recording.SavedAfter()) << "one background under the flash: nothing worth a copy";
   MakeImage("Board", canvas, {0, 0}, {1200, 1200}, {0.5f, 0.5f, 0.5f, 0.6f})->gameObject().SetSiblingIndex(1);
   MakeImage("Glow", canvas, {0, 200}, {1300, 1800}, {0.9f, 0.8f, 0.2f, 0.3f})->gameObject().SetSiblingIndex(2);
-  frames(3, [&] { badge->SetColor({1, 0, alpha += 0.05f, 1}); });
-  EXPECT_FALSE(recording.SavedAfter()) << "a small change over a deep stack: redrawn where it is";
+  const auto pulse = [&] { badge->SetColor({1, 0, alpha += 0.05f, 1}); };
+  frames(2, pulse);
+  EXPECT_FALSE(recording.SavedAfter()) << "the stack under the badge not yet alike for three frames";
+  frames(1, pulse);
+  ASSERT_EQ(recording.SavedAfter(), 3u) << "kept after the background, the glow and the flash under the badge";
+  ASSERT_EQ(recording.LastAreas().size(), 1u);
+  const PixelRect badgeArea = recording.LastAreas().front();
+  EXPECT_LT(badgeArea.Area(), 650 * 1104 / 20) << "only the badge's area is redrawn and kept";
+  frames(1, pulse);
+  EXPECT_TRUE(recording.StartedFromSaved());
+  EXPECT_EQ(recording.Draws().size(), 1u) << "the badge only";
+  frames(1, [&] { badge->rectTransform()->SetAnchoredPosition({0, 700}); });
+  EXPECT_FALSE(recording.StartedFromSaved()) << "the badge moved out of the area the copy holds";
   frames(1, fade);
   ASSERT_EQ(recording.SavedAfter(), 3u) << "kept after the background, the board and the glow";
   frames(1, fade);
