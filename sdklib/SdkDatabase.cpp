@@ -197,7 +197,9 @@ int SdkDatabase::ExecScript(const char* sql, std::string& error) {
 
 void SdkDatabase::Close(engine::DatabaseClosing how) {
   checkpointer.reset();  // its connection goes first, so closing this one still checkpoints
-  if (db && how == engine::DatabaseClosing::KeepJournal) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (db && how == engine::DatabaseClosing::KeepJournal) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
   if (db) sqlite3_close(db);
   db = nullptr;
 }
