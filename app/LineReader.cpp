@@ -18,8 +18,8 @@ std::array<int, 2> WakePipe() {
 
 }  // namespace
 
-LineReader::LineReader(int inputFd, bool owns)
-    : fd(inputFd), ownsFd(owns), wake(WakePipe()), reader([this] { ReadLoop(); }) {}
+LineReader::LineReader(int inputFd, bool owns, std::function<void()> onArrival)
+    : fd(inputFd), ownsFd(owns), wake(WakePipe()), onArrival(std::move(onArrival)), reader([this] { ReadLoop(); }) {}
 
 std::optional<int> LineReader::OpenFile(const std::string& path) {
   const int opened = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -54,6 +54,7 @@ void LineReader::ReadLoop() {
       if (!partial.empty()) lines.push_back(std::move(partial));
       inputEnded = true;
       arrived.notify_all();
+      if (onArrival) onArrival();
       return;
     }
     partial.append(buffer, static_cast<std::size_t>(got));
@@ -62,6 +63,7 @@ void LineReader::ReadLoop() {
       partial.erase(0, newline + 1);
     }
     arrived.notify_all();
+    if (onArrival) onArrival();
   }
 }
 

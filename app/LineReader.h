@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,7 +13,8 @@
 // arrives. The descriptor is not closed (standard input) unless the reader opened it (a script file).
 class LineReader {
  public:
-  explicit LineReader(int fd, bool ownsFd = false);
+  // `onArrival`, when given, is called on the reader's thread whenever lines or the input's end arrive.
+  explicit LineReader(int fd, bool ownsFd = false, std::function<void()> onArrival = {});
   // Opens `path` for reading; nullopt when it cannot be opened.
   static std::optional<int> OpenFile(const std::string& path);
   ~LineReader();
@@ -34,6 +36,7 @@ class LineReader {
   std::array<int, 2> wake;  // closing wake[1] wakes the thread
   std::mutex mutex;
   std::condition_variable arrived;
+  const std::function<void()> onArrival;
   std::deque<std::string> lines;
   bool inputEnded = false;
   std::atomic<bool> stopping = false;

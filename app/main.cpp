@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataDirectory.h"
+#include "sdklib/LocalSdk.h"
 #include "sdklib/SdkConsoleCommands.h"
 #include "engine/ui/UiConsoleCommands.h"
 
@@ -72,11 +73,12 @@ void RunConsole(LineReader& input, bool headless) {
   GamepadCommands::Detach();
 }
 
+// A command that arrives while a frame waits out its pacing is taken at once (a quit does not wait for the slot).
 std::unique_ptr<LineReader> OpenCommands(const CommandLine& line) {
-  if (line.console) return std::make_unique<LineReader>(STDIN_FILENO);
+  if (line.console) return std::make_unique<LineReader>(STDIN_FILENO, false, &engine::Engine::WakeFromPacing);
   const auto fd = LineReader::OpenFile(line.script.string());
   if (!fd) return nullptr;
-  return std::make_unique<LineReader>(*fd, true);
+  return std::make_unique<LineReader>(*fd, true, &engine::Engine::WakeFromPacing);
 }
 
 }  // namespace
@@ -119,6 +121,8 @@ int main(int argc, char** argv) {
   } else {
     engine::Engine::Run();
   }
-  engine::Engine::Shutdown();
+  // Every write that must be durable has been flushed: the databases need not be made single files on the way out.
+  if (const auto sdk = velto_local::LocalSdk::Active()) sdk->PrepareForExit();
+  engine::Engine::Shutdown(engine::DatabaseClosing::KeepJournal);
   return 0;
 }

@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
     game.Must("frames 60");
     Print("bot playing", game.Measure("autoplay moves 1000000 " + std::to_string(frames), movesRun));
     const Clock::time_point quitting = Clock::now();
-    game.session.Quit();  // reaped within 10 ms of its exit
+    game.session.Quit();  // reaped within a millisecond of its exit
     const double quitMs = std::chrono::duration<double, std::milli>(Clock::now() - quitting).count();
     std::printf("bench_window: launch to the first drawn frame of the start page %.0f ms; quit to exit %.0f ms\n",
                 startMs, quitMs);

@@ -713,6 +713,15 @@ Json LocalSdk::State() {
               {"catalogRevision", s->catalog.Revision()}};
 }
 
+void LocalSdk::PrepareForExit() {
+  std::shared_ptr<Services> s;
+  {
+    std::lock_guard lock(mutex);
+    s = services;
+  }
+  if (s) s->db.KeepJournalAtClose();
+}
+
 void LocalSdk::Close() {
   {
     std::lock_guard lock(postMutex);

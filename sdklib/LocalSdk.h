@@ -116,6 +116,8 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   nlohmann::ordered_json State();
   // Stops taking work: tasks still queued for this instance are dropped, late decisions ignored.
   void Close();
+  // The process ends next: the database, when it closes, leaves its journal for the next start to replay.
+  void PrepareForExit();
   bool IsClosed() const { return closed.load(); }
 
  private:

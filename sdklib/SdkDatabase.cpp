@@ -132,7 +132,7 @@ SdkDatabase::SdkDatabase(const std::filesystem::path& file) : file(file) {
   Replace();
 }
 
-SdkDatabase::~SdkDatabase() { Close(); }
+SdkDatabase::~SdkDatabase() { Close(closing); }
 
 // The replacement is built under another name first, so a failure on the way leaves the damaged file where
 // it was for the next start, and the file that takes its place already holds every row that could be read.
@@ -146,11 +146,11 @@ void SdkDatabase::Replace() {
   }
   SdkDatabaseSalvage::Result salvaged;
   if (!SdkDatabaseSalvage::Copy(file, db, salvaged, failure.message)) {
-    Close();
+    Close(engine::DatabaseClosing::Checkpoint);
     RemoveSet(fresh);
     throw SdkError("sdk database is damaged and its rows cannot be copied now: " + failure.message);
   }
-  Close();  // checkpoints the copy into its file and removes its journal
+  Close(engine::DatabaseClosing::Checkpoint);  // the copy must be one file before it is renamed
   const std::filesystem::path aside = engine::DamagedDatabase::KeepAside(file, LogPrefix);
   std::error_code error;
   if (!aside.empty()) std::filesystem::rename(fresh, file, error);
@@ -165,7 +165,7 @@ void SdkDatabase::Replace() {
 }
 
 bool SdkDatabase::TryOpen(const std::filesystem::path& path, OpenFailure& failure) {
-  Close();
+  Close(engine::DatabaseClosing::Checkpoint);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, engine::StorageFaultVfs::Name());
   if (rc == SQLITE_OK) {
@@ -179,7 +179,7 @@ bool SdkDatabase::TryOpen(const std::filesystem::path& path, OpenFailure& failur
   if (rc == SQLITE_OK) rc = ExecScript(Schema, failure.message);
   if (rc != SQLITE_OK) {
     failure.code = rc & 0xff;
-    Close();
+    Close(engine::DatabaseClosing::Checkpoint);
     return false;
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -195,8 +195,11 @@ int SdkDatabase::ExecScript(const char* sql, std::string& error) {
   return rc == SQLITE_OK ? rc : sqlite3_extended_errcode(db);
 }
 
-void SdkDatabase::Close() {
+void SdkDatabase::Close(engine::DatabaseClosing how) {
   checkpointer.reset();  // its connection goes first, so closing this one still checkpoints
+  if (db && how == engine::DatabaseClosing::KeepJournal) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
   if (db) sqlite3_close(db);
   db = nullptr;
 }
@@ -233,6 +236,11 @@ void SdkDatabase::RollBack() noexcept {
 }
 
 void SdkDatabase::Checkpoint() { checkpointer->Request(); }
+
+void SdkDatabase::KeepJournalAtClose() {
+  std::lock_guard lock(mutex);
+  closing = engine::DatabaseClosing::KeepJournal;
+}
 
 std::string SdkDatabase::Meta(std::string_view key) {
   const auto row = QueryOne("SELECT value FROM meta WHERE key = ?1", {std::string(key)});

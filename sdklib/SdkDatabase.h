@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/platform/DatabaseClosing.h"
+
 struct sqlite3;
 
 namespace engine {
@@ -71,6 +73,10 @@ class SdkDatabase {
   // goes on at once; what was committed stays in the journal until then.
   void Checkpoint();
 
+  // For a process about to end: closing this database (when its last owner lets it go) leaves the journal for
+  // the next opening to replay instead of copying it in. A replacement of the file still checkpoints.
+  void KeepJournalAtClose();
+
   // Meta values by key ("" when missing).
   std::string Meta(std::string_view key);
   void SetMeta(std::string_view key, std::string_view value);
@@ -91,12 +97,13 @@ class SdkDatabase {
   // The connection's code for a failed script, with its message in `error`.
   int ExecScript(const char* sql, std::string& error);
   void Replace();
-  void Close();
+  void Close(engine::DatabaseClosing how);
 
   std::filesystem::path file;
   std::recursive_mutex mutex;
   sqlite3* db = nullptr;
   std::unique_ptr<engine::BackgroundCheckpointer> checkpointer;  // with the connection
+  engine::DatabaseClosing closing = engine::DatabaseClosing::Checkpoint;  // how the destructor closes
 };
 
 }  // namespace velto_local

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
-#include <thread>
+#include <mutex>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/ComponentDriver.h"
@@ -34,6 +36,21 @@ double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+std::mutex pacingMutex;
+std::condition_variable pacingWoken;
+bool wakeRequested = false;
+double nextFrameStart = 0;  // steady seconds; the slot the next frame waits for
+
+// Sleeps until `until`; a wakeable sleep also ends at a wake request, taking it.
+void SleepUntil(double until, bool wakeable) {
+  std::unique_lock lock(pacingMutex);
+  while (!(wakeable && std::exchange(wakeRequested, false))) {
+    const double now = SteadySeconds();
+    if (now >= until) return;
+    pacingWoken.wait_for(lock, std::chrono::duration<double>(until - now));
+  }
+}
+
 }  // namespace
 
 bool Engine::Init(const EngineOptions& initOptions) {
@@ -55,7 +72,8 @@ bool Engine::Init(const EngineOptions& initOptions) {
     return false;
   }
   initialised = true;
-  pacer.Reset(SteadySeconds());
+  nextFrameStart = SteadySeconds();
+  pacer.Reset(nextFrameStart);
   Started.Invoke();
   return true;
 }
@@ -125,7 +143,7 @@ void Engine::StopSdl() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-void Engine::Shutdown() {
+void Engine::Shutdown(DatabaseClosing store) {
   // Safe to repeat, and without Init: whatever exists is cleaned up; only a started run hears about it.
   if (initialised) {
     Stopping.Invoke();
@@ -139,7 +157,7 @@ void Engine::Shutdown() {
   SdlEvent.Clear();
   StopSdl();
   PackagedFiles::Shutdown();
-  PreferenceStore::Close();
+  PreferenceStore::Close(store);
   Log::CloseFile();
   Time::Reset(true);
   initialised = false;
@@ -163,6 +181,8 @@ void Engine::RunPhase(FramePhase phase) {
 }
 
 void Engine::RunFrame() {
+  // A pacing sleep cut short by a wake still starts this frame in its slot.
+  SleepUntil(nextFrameStart, false);
   const double start = SteadySeconds();
   if (!SceneManager::HasLoadedScene() && SceneManager::HasScene(0)) SceneManager::LoadScene(0);
   inFrame = true;
@@ -244,9 +264,16 @@ void Engine::HandleWindowEvent(const SDL_Event& event) {
 void Engine::PaceFrame() {
   const int fps = Application::TargetFrameRate();
   if (!(options.wallClock || !options.headless) || fps <= 0) return;
-  const double now = SteadySeconds();
-  const double start = pacer.NextStart(now, 1.0 / fps);
-  if (start > now) std::this_thread::sleep_for(std::chrono::duration<double>(start - now));
+  nextFrameStart = pacer.NextStart(SteadySeconds(), 1.0 / fps);
+  SleepUntil(nextFrameStart, true);
+}
+
+void Engine::WakeFromPacing() {
+  {
+    std::lock_guard lock(pacingMutex);
+    wakeRequested = true;
+  }
+  pacingWoken.notify_all();
 }
 
 }  // namespace engine

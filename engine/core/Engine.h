@@ -7,6 +7,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/FramePacer.h"
+#include "engine/platform/DatabaseClosing.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -65,10 +66,13 @@ class Engine {
   static void RunFrames(std::int64_t count);
   static void Run();  // frames until Quit
   static void Quit() { quitting = true; }
+  // Any thread: ends the current frame's pacing sleep (or the next one) early, so whoever runs frames can take
+  // input at once; the next frame still waits for its own slot.
+  static void WakeFromPacing();
   static bool IsQuitting() { return quitting; }
   // Sends OnApplicationQuit, destroys every object, forgets scenes, systems and subscriptions, closes
-  // the window, the store and the log file.
-  static void Shutdown();
+  // the window, the store and the log file. A process that ends next closes the store with KeepJournal.
+  static void Shutdown(DatabaseClosing store = DatabaseClosing::Checkpoint);
 
   static SystemToken AddSystem(FramePhase phase, std::function<void()> system);
   static void RemoveSystem(SystemToken token);

@@ -277,9 +277,12 @@ void PreferenceStore::Open(const std::filesystem::path& dbFile) {
   shared.impl->Open(dbFile);
 }
 
-void PreferenceStore::Close() {
+void PreferenceStore::Close(DatabaseClosing how) {
   PreferenceStore& shared = Shared();
   std::lock_guard lock(shared.impl->mutex);
+  if (shared.impl->connection && how == DatabaseClosing::KeepJournal) {
+    sqlite3_db_config(shared.impl->connection->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
   shared.impl->connection.reset();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/DatabaseClosing.h"
 #include "engine/platform/StorageFaultVfs.h"
 
 namespace engine {
@@ -31,8 +32,8 @@ class PreferenceStore {
   static PreferenceStore& Instance();
   // Replaces the shared store by one on dbFile (the previous one is checkpointed and closed).
   static void Open(const std::filesystem::path& dbFile);
-  // Checkpoints and closes the shared store; the next Instance() opens it again.
-  static void Close();
+  // Closes the shared store; the next Instance() opens it again.
+  static void Close(DatabaseClosing how = DatabaseClosing::Checkpoint);
   static constexpr const char* DefaultFileName = "prefs.db";
 
   std::string GetString(std::string_view key, std::string_view fallback = "");

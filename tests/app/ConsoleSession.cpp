@@ -111,7 +111,8 @@ int ConsoleSession::Reap(std::chrono::milliseconds timeout) {
       pid = -1;
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Short, so a benchmark that times the exit reads it to about a millisecond.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);

@@ -3,6 +3,7 @@
 // account back in once the file can be opened; a damaged database is kept aside, and the same account plays on
 // at once from the rows that could still be read.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,12 +33,20 @@ class StorageFaultFlowTest : public AppSessionFixture {
     }
     return names;
   }
-  // A first run that makes an account and leaves the app; its account.
+  // A first run that makes an account and leaves the app; its account. The app leaves its journal at exit; it is
+  // copied into the database file here, so the file alone holds every row and the tests' faults hit it.
   std::string FirstRun() {
     Launch();
     const std::string account = Account();
     EXPECT_FALSE(account.empty());
     Close();
+    EXPECT_TRUE(fs::exists(SdkDb().string() + "-wal")) << "the app copied its journal in at exit";
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(SdkDb().c_str(), &db), SQLITE_OK);
+    // The last connection to close checkpoints, once it has read the file and so knows its journal.
+    EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_FALSE(fs::exists(SdkDb().string() + "-wal"));
     return account;
   }
   // Starts the app again on the same data without waiting for the start page.

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,31 @@ TEST_F(SdkDatabaseTest, ADamagedFileThatCannotBeReplacedNowStaysInPlace) {
   SdkDatabase reopened(file);
   EXPECT_FALSE(folder.OnlyNameStartingWith("sdk.db.damaged-").empty());
   EXPECT_GT(AccountIds(reopened).size(), Accounts / 2u);
+}
+
+// A database closed for a process that ends leaves its journal for the next opening; one closed otherwise is a
+// single file. The request belongs to the database it was made on: a newer one on the same file (the library
+// started again) still closes to a single file, with the rows both wrote.
+TEST_F(SdkDatabaseTest, ClosingForExitLeavesTheJournalOnlyForTheDatabaseAskedAndKeepsEveryRow) {
+  const std::string journal = file.string() + "-wal";
+  {
+    SdkDatabase db(file);
+    db.SetMeta("first", "kept");
+    db.KeepJournalAtClose();
+  }
+  EXPECT_GT(DatabaseFiles::Size(journal), 0u);
+  {
+    auto leaving = std::make_unique<SdkDatabase>(file);
+    EXPECT_EQ(leaving->Meta("first"), "kept");
+    leaving->KeepJournalAtClose();
+    SdkDatabase current(file);
+    leaving->SetMeta("older", "written");
+    leaving.reset();
+    current.SetMeta("newer", "written");
+  }
+  EXPECT_FALSE(std::filesystem::exists(journal));
+  SdkDatabase reopened(file);
+  for (const char* key : {"first", "older", "newer"}) EXPECT_NE(reopened.Meta(key), "") << key;
 }
 
 }  // namespace

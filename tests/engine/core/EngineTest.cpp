@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -146,6 +148,22 @@ TEST_F(WallClockTest, HeadlessOnTheWallClockPacesFramesToTheTargetRate) {
   EXPECT_GE(Time::RealtimeSinceStartup() - start, 0.05);
   EXPECT_GT(Time::UnscaledDeltaTime(), 0.0f);
   EXPECT_NE(Time::UnscaledDeltaTime(), static_cast<float>(Time::FixedClockStep));
+}
+
+TEST_F(WallClockTest, AWakeEndsAFramesPacingAndTheNextFrameStillStartsInItsSlot) {
+  Application::SetTargetFrameRate(2);  // 500 ms slots, so the bounds below hold on a busy machine
+  Engine::RunFrame();                  // now on the grid, at the start of a slot
+  const double start = Time::RealtimeSinceStartup();
+  std::thread waker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Engine::WakeFromPacing();
+  });
+  Engine::RunFrame();
+  const double woken = Time::RealtimeSinceStartup() - start;
+  waker.join();
+  Engine::RunFrame();
+  EXPECT_LT(woken, 0.4) << "the wake ended the pacing sleep";
+  EXPECT_GE(Time::RealtimeSinceStartup() - start, 0.95) << "the frame after it waited for its slot and paced";
 }
 
 }  // namespace

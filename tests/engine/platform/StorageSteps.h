@@ -30,6 +30,7 @@ class StorageSteps {
       } else if (step == StorageFaultVfs::Step::Sync) {
         if (failing == FailingSyncs::All || (failing == FailingSyncs::DatabaseFiles && !file.ends_with("-wal")))
           return StorageFaultVfs::Fault::IoError;
+        ++syncs;
         unsynced.erase(std::string(file));
       }
       return StorageFaultVfs::Fault::None;
@@ -48,11 +49,16 @@ class StorageSteps {
     std::lock_guard lock(mutex);
     return writes;
   }
+  int Syncs() const {
+    std::lock_guard lock(mutex);
+    return syncs;
+  }
 
  private:
   mutable std::mutex mutex;
   std::set<std::string> unsynced;
   int writes = 0;
+  int syncs = 0;
 };
 
 }  // namespace engine::testing
