@@ -6,7 +6,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -56,22 +58,33 @@ void BlendRow(const std::uint32_t* from, std::uint32_t* to, int n) {
   for (; i < n; ++i) to[i] = BlendOne(from[i], to[i]);
 }
 
+// The row with each alpha scaled by `fade`, into `faded`.
+const std::uint32_t* Faded(const std::uint32_t* from, int n, const std::array<std::uint32_t, 256>& alphaOf,
+                           std::vector<std::uint32_t>& faded) {
+  faded.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) faded[static_cast<std::size_t>(i)] = (from[i] & 0xFFFFFFu) | alphaOf[from[i] >> 24];
+  return faded.data();
+}
+
 }  // namespace
 
 bool BlendPixelAlpha(const SDL_Surface& source, const PixelRect& area, SDL_Surface& target, int x, int y,
-                     const PixelRect& clip) {
+                     const PixelRect& clip, std::uint8_t fade) {
   if (source.format->format != SDL_PIXELFORMAT_ARGB8888 || target.format->format != SDL_PIXELFORMAT_RGB888) {
     return false;
   }
   const PixelRect placed = PixelRect{x, y, area.w, area.h}.Intersection(clip).Intersection({0, 0, target.w, target.h});
   if (placed.Empty()) return true;
   const int sx = area.x + placed.x - x, sy = area.y + placed.y - y;
+  std::array<std::uint32_t, 256> alphaOf{};
+  for (std::uint32_t a = 0; a < 256; ++a) alphaOf[a] = (a * fade / 255) << 24;
+  std::vector<std::uint32_t> faded;
   for (int row = 0; row < placed.h; ++row) {
     const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(source.pixels) +
                                                               (sy + row) * source.pitch) + sx;
     auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
                                                 (placed.y + row) * target.pitch) + placed.x;
-    BlendRow(from, to, placed.w);
+    BlendRow(fade == 255 ? from : Faded(from, placed.w, alphaOf, faded), to, placed.w);
   }
   return true;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/render/PixelRect.h"
 
 struct SDL_Surface;
@@ -8,8 +10,10 @@ namespace engine {
 // Blends `area` of `source` (ARGB8888, its own alpha per pixel) 1:1 onto `target` (XRGB8888) with its top-left at
 // (x, y), clipped to `clip` and the target: the very pixels SDL's blitter for this pair gives (a channel becomes
 // (s * a >> 8) + (d * (255 - a) >> 8), a pixel of no alpha is left and an opaque one copied), four pixels at a
-// time instead of one. False, drawing nothing, for other formats.
+// time instead of one. `fade` below 255 scales each source alpha first as SDL's modulating blitters do
+// (a * fade / 255), so the result is that of blending a copy faded by SDL, without the copy. False, drawing
+// nothing, for other formats.
 bool BlendPixelAlpha(const SDL_Surface& source, const PixelRect& area, SDL_Surface& target, int x, int y,
-                     const PixelRect& clip);
+                     const PixelRect& clip, std::uint8_t fade = 255);
 
 }  // namespace engine

@@ -45,6 +45,9 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 
 bool SameColor(const Color& a, const Color& b) { return a == b; }
 
+// A white tint that only makes its quad translucent.
+bool IsFade(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a < 255; }
+
 bool IsQuadList(const std::vector<Vertex>& v, const std::vector<int>& indices) {
   if (v.empty() || v.size() % 4 != 0 || indices.size() != v.size() / 4 * 6) return false;
   for (size_t q = 0; q < v.size() / 4; ++q) {
@@ -666,11 +669,24 @@ bool SdlRenderBackend::DrawPrepared(const Texture& texture, const SDL_Rect& src,
   }
   const std::uint32_t tint = Packed(c);
   if (dst.w == src.w && dst.h == src.h && tint == NoTint) return false;
+  if (IsFade(c) && DrawFaded(texture, src, dst, c.a)) {
+    ++scaledHits;
+    return true;
+  }
   SDL_Texture* copy = PreparedCopy(texture, src, dst.w, dst.h, tint);
   if (!copy) return false;
   Copy(copy, {0, 0, dst.w, dst.h}, dst, {255, 255, 255, 255});
   ++scaledHits;
   return true;
+}
+
+// A fade's steps (a page or a layer fading in) share one untinted copy at the size shown, faded as it is blended,
+// instead of a tinted copy made again at every step: the same pixels, as the blend fades each alpha as the tint does.
+bool SdlRenderBackend::DrawFaded(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, std::uint8_t alpha) {
+  if (!targetSurface) return false;
+  const bool sameSize = dst.w == src.w && dst.h == src.h;
+  SDL_Texture* plain = sameSize ? Upload(texture) : PreparedCopy(texture, src, dst.w, dst.h, NoTint);
+  return plain && BlendOntoTarget(plain, sameSize ? src : SDL_Rect{0, 0, dst.w, dst.h}, dst, alpha);
 }
 
 std::optional<TurnedQuad> SdlRenderBackend::Turned(const Texture* texture, const Vertex* quad) const {
@@ -766,7 +782,7 @@ void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_
   ++quadCopies;
 }
 
-bool SdlRenderBackend::BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst) {
+bool SdlRenderBackend::BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, std::uint8_t fade) {
   Uint32 format = 0;
   int access = 0;
   if (!targetSurface || SDL_QueryTexture(source, &format, &access, nullptr, nullptr) != 0 ||
@@ -777,7 +793,8 @@ bool SdlRenderBackend::BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src,
   SDL_RenderFlush(renderer);
   const LockedPixels pixels(source);
   if (!pixels.Surface()) return false;
-  return BlendPixelAlpha(*pixels.Surface(), {src.x, src.y, src.w, src.h}, *targetSurface, dst.x, dst.y, ClipArea());
+  return BlendPixelAlpha(*pixels.Surface(), {src.x, src.y, src.w, src.h}, *targetSurface, dst.x, dst.y, ClipArea(),
+                         fade);
 }
 
 PixelRect SdlRenderBackend::ClipArea() const {

@@ -132,7 +132,9 @@ class SdlRenderBackend final : public RenderBackend {
   void Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
   // A plain 1:1 blend of a streaming texture straight onto the target surface, SDL's pixels several times faster
   // than its blitter; false when this cannot (no surface, other formats), drawing nothing.
-  bool BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst);
+  bool BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, std::uint8_t fade = 255);
+  // Draws the quad's fade from its untinted copy (or upload), faded as it is blended onto the target surface.
+  bool DrawFaded(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, std::uint8_t alpha);
   // The quad as a turned rectangle of `texture`, when a turned copy can draw it (software renderer).
   std::optional<TurnedQuad> Turned(const Texture* texture, const Vertex* quad) const;
   // Draws the quad from a copy of its region turned, scaled and tinted once per angle step.

@@ -55,6 +55,30 @@ TEST(PixelBlendTest, BlendsEveryValueAtEveryAlphaAsSdlDoes) {
   for (SDL_Surface* s : {source, ours, sdl}) SDL_FreeSurface(s);
 }
 
+// A fade blends as a copy of the source faded by SDL's modulation would: every value at every alpha, each fade.
+TEST(PixelBlendTest, AFadeBlendsAsACopyFadedBySdl) {
+  constexpr int Width = 256 * 256 + 3;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, Width, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* faded = SDL_CreateRGBSurfaceWithFormat(0, Width, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, Width, 1, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* copied = SDL_CreateRGBSurfaceWithFormat(0, Width, 1, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_TRUE(source && faded && ours && copied);
+  for (int x = 0; x < Width; ++x) {
+    const std::uint32_t alpha = x & 0xFF, value = (x >> 8) & 0xFF;
+    Row(source, 0)[x] = alpha << 24 | value << 16 | ((value * 7 + 3) & 0xFF) << 8 | ((255 - value) & 0xFF);
+  }
+  for (const std::uint8_t fade : {0, 1, 77, 128, 254}) {
+    SDL_SetSurfaceAlphaMod(source, fade);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    ASSERT_EQ(SDL_BlitSurface(source, nullptr, faded, nullptr), 0);
+    for (int x = 0; x < Width; ++x) Row(ours, 0)[x] = Row(copied, 0)[x] = static_cast<std::uint32_t>(x * 2654435761u);
+    ASSERT_TRUE(BlendPixelAlpha(*source, {0, 0, Width, 1}, *ours, 0, 0, {0, 0, Width, 1}, fade));
+    ASSERT_TRUE(BlendPixelAlpha(*faded, {0, 0, Width, 1}, *copied, 0, 0, {0, 0, Width, 1}));
+    EXPECT_EQ(Colours(ours), Colours(copied)) << "fade " << int{fade};
+  }
+  for (SDL_Surface* s : {source, faded, ours, copied}) SDL_FreeSurface(s);
+}
+
 // Placed partly outside the target and cut by a clip, it touches the pixels SDL's clipped blit touches.
 TEST(PixelBlendTest, KeepsToTheClipAndTheTarget) {
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 50, 40, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -122,7 +122,7 @@ TEST(SoftwareBackendTest, AnUploadAndItsCopiesGoAtTheEndOfTheFrameAfterTheirText
     const Color white = Color::White();
     const std::vector<Vertex> quad = {{{0, 0}, white, {0, 0}}, {{32, 0}, white, {1, 0}}, {{32, 32}, white, {1, 1}},
                                       {{0, 32}, white, {0, 1}}};
-    const Color tint{1, 1, 1, 0.5f};
+    const Color tint{1, 0.5f, 0.5f, 0.5f};
     std::vector<Vertex> tinted = quad;
     for (Vertex& v : tinted) v.color = tint;
     for (int frame = 0; frame < 2; ++frame) {  // the tinted copy is kept from its second frame
@@ -248,6 +248,22 @@ TEST(SoftwareBackendTest, AnAnimationsStepsLookExactlyAsKeptCopiesOfThem) {
   EXPECT_EQ(animated.backend->ScratchBytes(), 0u);
 }
 
+
+// A scaled quad fading in (a page's entrance) keeps one untinted copy at its size and fades it as it blends: each
+// step looks as the same quad drawn by a backend that never saw the others.
+TEST(SoftwareBackendTest, AFadesStepsShareOneCopyAndEachLooksAsItDoesDrawnAlone) {
+  const auto ramp = Ramp(48, 40, 90), photo = Ramp(50, 30, 10, true);
+  Canvas fading;
+  for (int step = 0; step < 6; ++step) {
+    const Color fade{1, 1, 1, 0.1f + 0.15f * static_cast<float>(step)};
+    const std::vector<Canvas::Quad> quads = {{photo.get(), {0, 0, 150, 90}, fade}, {ramp.get(), {10, 100, 70, 40}, fade}};
+    fading.Frame(quads);
+    Canvas alone;
+    alone.Frame(quads);
+    EXPECT_EQ(fading.Pixels(), alone.Pixels()) << "step " << step;
+  }
+  EXPECT_EQ(fading.backend->ScaledCopyBytes(), (150u * 90 + 70u * 40) * 4) << "one copy of each, kept for every step";
+}
 
 // A large translucent flat fill (a dimming panel) is copied band by band from a small solid image: it must land as
 // SDL's one constant-alpha copy of a solid image of the panel's whole size does.
