@@ -208,6 +208,17 @@ class WindowedGame {
   }
 };
 
+// Milliseconds from `at` to a log line's time of day ("12:34:56.789", UTC, as the log writes it) within a day;
+// -1 when the line is not there.
+double SinceOnTheLog(std::chrono::system_clock::time_point at, const std::string& logged) {
+  constexpr long long Day = 24LL * 3600 * 1000;
+  int h = 0, m = 0, s = 0, ms = 0;
+  if (std::sscanf(logged.c_str(), "%d:%d:%d.%d", &h, &m, &s, &ms) != 4) return -1;
+  const long long then = ((h * 60LL + m) * 60 + s) * 1000 + ms;
+  const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % Day;
+  return static_cast<double>((then - now + Day) % Day);
+}
+
 bool Resting(const Json& state) {
   return state["isDrag"] == true && !state["pages"].empty() && state["pages"].back() == "NewvsUIsGamesRuns";
 }
@@ -241,10 +252,13 @@ int main(int argc, char** argv) {
   int width = 0, height = 0;
   try {
     const Clock::time_point launched = Clock::now();
+    const std::chrono::system_clock::time_point launchedAt = std::chrono::system_clock::now();
     WindowedGame game(environment, work.Path());
     // The reply comes once the start page is shown and a frame of it has run: drawn, in a window.
     game.Must("autoplay until NewvsUIsGamesStarts 600000");
     const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
+    const double firstShownMs = SinceOnTheLog(
+        launchedAt, game.LogLine("(\\d\\d:\\d\\d:\\d\\d\\.\\d{3}) INFO \\[Render\\] the first frame with a picture is shown"));
     game.Must("frames 60");
     width = std::stoi(game.LogLine("Window (\\d+)x\\d+"));
     height = std::stoi(game.LogLine("Window \\d+x(\\d+)"));
@@ -268,8 +282,9 @@ int main(int argc, char** argv) {
     const Clock::time_point quitting = Clock::now();
     game.session.Quit();  // reaped within a millisecond of its exit
     const double quitMs = std::chrono::duration<double, std::milli>(Clock::now() - quitting).count();
-    std::printf("bench_window: launch to the first drawn frame of the start page %.0f ms; quit to exit %.0f ms\n",
-                startMs, quitMs);
+    std::printf("bench_window: launch to the first frame with a picture %.0f ms, to the start page shown (its entrance done) "
+                "%.0f ms; quit to exit %.0f ms\n",
+                firstShownMs, startMs, quitMs);
     std::printf("bench_window: at quit %s\n", game.LogLine("the window's renderer (held [^\\n]*)").c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_window: %s\n", e.what());

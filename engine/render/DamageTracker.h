@@ -29,6 +29,8 @@ class DamageTracker {
   bool Shows(std::uint64_t revision, int outputWidth, int outputHeight) const {
     return valid && revision == shownRevision && outputWidth == width && outputHeight == height;
   }
+  // How many items the last update had: what the output shows now.
+  std::size_t DrawnItems() const { return previous.size(); }
   // The next Update damages everything (the output's pixels were lost or never shown).
   void Invalidate() { valid = false; }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -282,7 +283,16 @@ void UiRenderer::Frame() {
     target.damage.Invalidate();
     if (!target.backend) return;
   }
-  if (!DrawChanges(*target.backend, target.damage)) target.backend->Idle();
+  if (!DrawChanges(*target.backend, target.damage)) {
+    target.backend->Idle();
+    return;
+  }
+  // Once a process, the first frame with anything on it (the frames before show the bare background): how long a
+  // player waits for a picture, read from the log's time by whoever measures it.
+  static bool firstShown = false;
+  if (target.damage.DrawnItems() > 0 && !std::exchange(firstShown, true)) {
+    Log::Info("[Render] the first frame with a picture is shown");
+  }
 }
 
 void UiRenderer::HandleSdlEvent(const SDL_Event& event) {
