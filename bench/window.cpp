@@ -271,8 +271,15 @@ int main(int argc, char** argv) {
     game.Must("autoplay moves 4 6000", true);
     const Json rested = game.session.WaitFor(Resting, 60s, 30);
     if (!Resting(rested)) throw std::runtime_error("the board did not come to rest: " + rested.dump());
-    game.Must("frames 120");
-    Print("resting board", game.Measure("frames " + std::to_string(frames), framesRun));
+    // Nothing moves until the hint comes, after 8 s of rest: the board at rest is measured within that time, then
+    // with the hint's glow pulsing.
+    const long long restFrames = std::min(frames, 5LL * 60);
+    game.Must("frames 60");
+    Print("resting board", game.Measure("frames " + std::to_string(restFrames), [restFrames](const Json&) {
+      return restFrames;
+    }));
+    game.Must("frames " + std::to_string(8 * 60 - restFrames));  // rested 9 s: the hint has been up for a second
+    Print("resting board, hint pulsing", game.Measure("frames " + std::to_string(frames), framesRun));
     game.Must("key Escape");
     game.Must("frames 60");
     Print("paused", game.Measure("frames " + std::to_string(frames), framesRun));
