@@ -77,7 +77,9 @@ bool BlendPixelAlpha(const SDL_Surface& source, const PixelRect& area, SDL_Surfa
   if (placed.Empty()) return true;
   const int sx = area.x + placed.x - x, sy = area.y + placed.y - y;
   std::array<std::uint32_t, 256> alphaOf{};
-  for (std::uint32_t a = 0; a < 256; ++a) alphaOf[a] = (a * fade / 255) << 24;
+  if (fade != 255) {
+    for (std::uint32_t a = 0; a < 256; ++a) alphaOf[a] = (a * fade / 255) << 24;
+  }
   std::vector<std::uint32_t> faded;
   for (int row = 0; row < placed.h; ++row) {
     const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(source.pixels) +

@@ -601,7 +601,8 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
   // Made from the upload, in the format it is drawn in, straight into the copy's own pixels.
   SDL_Texture* source = Upload(texture);
   if (!source) return nullptr;
-  return MakeCopy(entry, copyScratch, textureFormat, dw, dh, texture.Lifetime(), [&](SDL_Surface* to) {
+  return MakeCopy(scaledCopies, entry, TextureCache::Steady(entry), copyScratch, textureFormat, dw, dh,
+                  texture.Lifetime(), [&](SDL_Surface* to) {
     const LockedPixels from(source);
     if (!from.Surface() || CopyRegion(from.Surface(), src, to) != 0) return false;
     if (tint != NoTint) Tint(to, tint);
@@ -609,10 +610,9 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
   });
 }
 
-SDL_Texture* SdlRenderBackend::MakeCopy(TextureCache::Entry& entry, ScratchTexture& scratch, std::uint32_t format,
-                                        int w, int h, std::weak_ptr<const void> source,
-                                        const std::function<bool(SDL_Surface*)>& fill) {
-  const bool own = TextureCache::Steady(entry);
+SDL_Texture* SdlRenderBackend::MakeCopy(TextureCache& cache, TextureCache::Entry& entry, bool own,
+                                        ScratchTexture& scratch, std::uint32_t format, int w, int h,
+                                        std::weak_ptr<const void> source, const std::function<bool(SDL_Surface*)>& fill) {
   SDL_Texture* made = own ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h) : scratch.Take(w, h);
   if (!made) return nullptr;
   bool filled = false, opaque = false;
@@ -628,7 +628,7 @@ SDL_Texture* SdlRenderBackend::MakeCopy(TextureCache::Entry& entry, ScratchTextu
   }
   SDL_SetTextureUserData(made, opaque ? &OpaqueMark : nullptr);
   if (!own) return made;
-  scaledCopies.Store(entry, made, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, std::move(source));
+  cache.Store(entry, made, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, std::move(source));
   return entry.texture;
 }
 
@@ -704,42 +704,29 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
   // size once, and its copy would only crowd out the ones that stay in use.
   const bool steadySize = TextureCache::Steady(turnedCopies.Touch(sized, frame));
   TextureCache::Entry& entry = turnedCopies.Touch(sized + '@' + std::to_string(q.step), frame);
-  const std::size_t bytes = static_cast<std::size_t>(canvas.w) * static_cast<std::size_t>(canvas.h) * 4;
-  // A copy bigger than a quarter of the budget would crowd out the rest: such quads are turned every frame.
-  if (!entry.texture && steadySize && bytes <= TurnedBudget / 4) {
-    SDL_Texture* made = Lockable(canvas.w, canvas.h);
-    if (made && Turn(made, texture, q, tint, canvas, {0, 0, canvas.w, canvas.h})) {
-      turnedCopies.Store(entry, made, bytes, texture.Lifetime());
-    } else if (made) {
-      SDL_DestroyTexture(made);
+  SDL_Rect part{0, 0, canvas.w, canvas.h};  // of the canvas, in its own pixels
+  SDL_Texture* copy = entry.texture;
+  if (!copy) {
+    // A copy bigger than a quarter of the budget would crowd out the rest: such quads are turned every frame.
+    const bool keep = steadySize && static_cast<std::size_t>(canvas.w) * static_cast<std::size_t>(canvas.h) * 4 <=
+                                        TurnedBudget / 4;
+    // Else turned into the frame's scratch, only as far as it shows.
+    if (!keep) {
+      const PixelRect shown = PixelRect{canvas.x, canvas.y, canvas.w, canvas.h}.Intersection(ClipArea());
+      if (shown.Empty()) return true;
+      part = {shown.x - canvas.x, shown.y - canvas.y, shown.w, shown.h};
     }
+    copy = MakeCopy(turnedCopies, entry, keep, copyScratch, textureFormat, part.w, part.h, texture.Lifetime(),
+                    [&](SDL_Surface* to) {
+                      const LockedPixels source(Upload(texture));
+                      if (!source.Surface() || to->format->Amask == 0) return false;
+                      TurnPixels(*source.Surface(), q, tint, canvas, part, *to);
+                      return true;
+                    });
+    if (!copy) return false;
   }
-  if (entry.texture) {
-    Copy(entry.texture, {0, 0, canvas.w, canvas.h}, canvas, {255, 255, 255, 255});
-    ++scaledHits;
-    return true;
-  }
-  // Otherwise turned into the frame's scratch, only as far as it shows.
-  const PixelRect clip = ClipArea();
-  const PixelRect shown = PixelRect{canvas.x, canvas.y, canvas.w, canvas.h}.Intersection(clip);
-  if (shown.w <= 0 || shown.h <= 0) return true;
-  SDL_Texture* scratch = copyScratch.Take(shown.w, shown.h);
-  if (!scratch || !Turn(scratch, texture, q, tint, canvas, {shown.x - canvas.x, shown.y - canvas.y, shown.w, shown.h})) {
-    return false;
-  }
-  SDL_SetTextureUserData(scratch, nullptr);
-  Copy(scratch, {0, 0, shown.w, shown.h}, {shown.x, shown.y, shown.w, shown.h}, {255, 255, 255, 255});
+  Copy(copy, {0, 0, part.w, part.h}, {canvas.x + part.x, canvas.y + part.y, part.w, part.h}, {255, 255, 255, 255});
   ++scaledHits;
-  return true;
-}
-
-bool SdlRenderBackend::Turn(SDL_Texture* into, const Texture& texture, const TurnedQuad& q, SDL_Color tint,
-                            const SDL_Rect& canvas, const SDL_Rect& part) {
-  const SDL_Rect corner{0, 0, part.w, part.h};
-  const LockedPixels to(into, &corner);
-  const LockedPixels source(Upload(texture));
-  if (!to.Surface() || !source.Surface() || to.Surface()->format->Amask == 0) return false;
-  TurnPixels(*source.Surface(), q, tint, canvas, part, *to.Surface());
   return true;
 }
 
@@ -765,7 +752,8 @@ SDL_Texture* SdlRenderBackend::SolidCopy(int w, int h, SDL_Color c) {
   TextureCache::Entry& entry = scaledCopies.Touch(key, frame);
   if (entry.texture) return entry.texture;
   // No alpha channel: SDL then blends it with one alpha for the whole copy, in its fast blitter.
-  return MakeCopy(entry, solidScratch, SDL_PIXELFORMAT_RGB888, w, h, {}, [&](SDL_Surface* to) {
+  return MakeCopy(scaledCopies, entry, TextureCache::Steady(entry), solidScratch, SDL_PIXELFORMAT_RGB888, w, h, {},
+                  [&](SDL_Surface* to) {
     return SDL_FillRect(to, nullptr, SDL_MapRGB(to->format, c.r, c.g, c.b)) == 0;
   });
 }

@@ -137,19 +137,18 @@ class SdlRenderBackend final : public RenderBackend {
   bool DrawFaded(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, std::uint8_t alpha);
   // The quad as a turned rectangle of `texture`, when a turned copy can draw it (software renderer).
   std::optional<TurnedQuad> Turned(const Texture* texture, const Vertex* quad) const;
-  // Draws the quad from a copy of its region turned, scaled and tinted once per angle step.
+  // Draws the quad from a copy of its region turned, scaled and tinted once per angle step, or, when its size changes
+  // every frame, turned in the frame's scratch as far as it shows.
   bool TryTurnedCopy(const Texture& texture, const TurnedQuad& quad);
-  // Writes the part `part` of the quad's canvas (`canvas`: where it lands) into the corner of `into`.
-  bool Turn(SDL_Texture* into, const Texture& texture, const TurnedQuad& q, SDL_Color tint, const SDL_Rect& canvas,
-            const SDL_Rect& part);
   // The clip rectangle in force, else the whole output.
   PixelRect ClipArea() const;
   void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
-  // The copy for `entry` of the scaled copies, w x h in `format`, its pixels written by `fill`: in a texture of its
-  // own, kept there, when the entry is steady; else in `scratch`, so that the steps of an animation neither
-  // allocate nor crowd out the copies in use. What to draw from (its top-left w x h); null when it failed.
-  SDL_Texture* MakeCopy(TextureCache::Entry& entry, ScratchTexture& scratch, std::uint32_t format, int w, int h,
-                        std::weak_ptr<const void> source, const std::function<bool(SDL_Surface*)>& fill);
+  // The copy for `entry` of `cache`, w x h in `format`, its pixels written by `fill`: in a texture of its own, kept
+  // there, when `own` (a steady copy); else in `scratch`, so that the steps of an animation neither allocate nor
+  // crowd out the copies in use. What to draw from (its top-left w x h); null when it failed.
+  SDL_Texture* MakeCopy(TextureCache& cache, TextureCache::Entry& entry, bool own, ScratchTexture& scratch,
+                        std::uint32_t format, int w, int h, std::weak_ptr<const void> source,
+                        const std::function<bool(SDL_Surface*)>& fill);
   // The region `src` of `texture` scaled to dw x dh and tinted.
   SDL_Texture* PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh, std::uint32_t tint);
   void DropStale();
