@@ -43,12 +43,18 @@ void BlendRow(const std::uint32_t* from, std::uint32_t* to, int n) {
   const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= n; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
     const __m128i alpha = _mm_and_si128(s, alphaMask);
     const __m128i none = _mm_cmpeq_epi32(alpha, zero), full = _mm_cmpeq_epi32(alpha, alphaMask);
+    // Most of an effect or a panel is wholly clear or wholly opaque, four pixels at a time.
+    if (_mm_movemask_epi8(none) == 0xFFFF) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    const __m128i copied = _mm_or_si128(_mm_andnot_si128(alphaMask, s), _mm_and_si128(alphaMask, d));
+    if (_mm_movemask_epi8(full) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), copied);
+      continue;
+    }
     const __m128i blended = _mm_packus_epi16(BlendWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
                                              BlendWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
-    const __m128i copied = _mm_or_si128(_mm_andnot_si128(alphaMask, s), _mm_and_si128(alphaMask, d));
     __m128i out = _mm_andnot_si128(_mm_or_si128(none, full), blended);
     out = _mm_or_si128(out, _mm_and_si128(full, copied));
     out = _mm_or_si128(out, _mm_and_si128(none, d));

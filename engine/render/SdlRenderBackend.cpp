@@ -323,6 +323,18 @@ SDL_Rect TurnedCanvas(const TurnedQuad& q) {
           w, h};
 }
 
+// The columns [first, last) within `span` where start + x * step may lie in [0, length), widened by two pixels
+// either side for rounding: outside them it surely does not.
+std::pair<int, int> InsideSpan(double start, double step, double length, std::pair<int, int> span) {
+  if (step == 0) return start >= 0 && start < length ? span : std::pair<int, int>{span.first, span.first};
+  double a = -start / step, b = (length - start) / step;
+  if (a > b) std::swap(a, b);
+  const double first = std::max(static_cast<double>(span.first), std::floor(a) - 2);
+  const double last = std::min(static_cast<double>(span.second), std::ceil(b) + 2);
+  if (first >= last) return {span.first, span.first};
+  return {static_cast<int>(first), static_cast<int>(last)};
+}
+
 // The part `part` (canvas pixels) of the quad's region of `source` turned, scaled and tinted on its canvas
 // (`canvas`: its size), written to `out` (part-sized, 32 bits with alpha). Each pixel is sampled from its own
 // place on the canvas, never from a running sum, so any part holds exactly the pixels of the whole canvas.
@@ -340,11 +352,18 @@ void TurnPixels(const SDL_Surface& source, const TurnedQuad& q, SDL_Color tint, 
   const SDL_PixelFormat& o = *out.format;
   const int ors = o.Rshift, ogs = o.Gshift, obs = o.Bshift, oas = o.Ashift;
   const double w = q.src.w, h = q.src.h;
+  // Untinted between like formats, a texel is copied as it is (a modulation by 255 changes nothing).
+  const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 && f.format == o.format;
   for (int y = 0; y < part.h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out.pixels) + y * out.pitch);
     const double dx = 0.5 - canvas.w / 2.0, dy = part.y + y + 0.5 - canvas.h / 2.0;
     const double u0 = (dx * c + dy * s) * kx + w / 2, v0 = (-dx * s + dy * c) * ky + h / 2;
-    for (int x = 0; x < part.w; ++x) {
+    // The row's stretch that can meet the region (with a margin for rounding; the test below decides each pixel),
+    // so the corners of the canvas, outside the turned region, cost a clear.
+    const auto [from, to] = InsideSpan(u0 + part.x * dux, dux, w, InsideSpan(v0 + part.x * dvx, dvx, h, {0, part.w}));
+    std::fill(row, row + from, 0u);
+    std::fill(row + std::max(from, to), row + part.w, 0u);
+    for (int x = from; x < to; ++x) {
       const double at = part.x + x;
       const double u = u0 + at * dux, v = v0 + at * dvx;
       if (u < 0 || v < 0 || u >= w || v >= h) {
@@ -352,6 +371,10 @@ void TurnPixels(const SDL_Surface& source, const TurnedQuad& q, SDL_Color tint, 
         continue;
       }
       const std::uint32_t p = PixelAt(source, q.src.x + static_cast<int>(u), q.src.y + static_cast<int>(v));
+      if (plain) {
+        row[x] = p;
+        continue;
+      }
       row[x] = (std::uint32_t{m.of[3][(p >> as) & 0xFF]} << oas) | (std::uint32_t{m.of[0][(p >> rs) & 0xFF]} << ors) |
                (std::uint32_t{m.of[1][(p >> gs) & 0xFF]} << ogs) | (std::uint32_t{m.of[2][(p >> bs) & 0xFF]} << obs);
     }

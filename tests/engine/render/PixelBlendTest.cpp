@@ -55,6 +55,36 @@ TEST(PixelBlendTest, BlendsEveryValueAtEveryAlphaAsSdlDoes) {
   for (SDL_Surface* s : {source, ours, sdl}) SDL_FreeSurface(s);
 }
 
+// Groups of four wholly clear or wholly opaque pixels take a short way; mixed groups, and groups straddling the
+// row's offset, must not.
+TEST(PixelBlendTest, RunsOfClearAndOpaquePixelsBlendAsSdlDoes) {
+  const std::uint32_t groups[][4] = {{0, 0, 0, 0}, {255, 255, 255, 255}, {0, 255, 0, 255}, {255, 255, 255, 0},
+                                     {0, 0, 0, 1}, {128, 128, 128, 128}, {255, 0, 0, 0}, {254, 255, 255, 255}};
+  constexpr int Width = 4 * 8 * 2 + 3;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, Width, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, Width, 1, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, Width, 1, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_TRUE(source && ours && sdl);
+  for (int x = 0; x < Width; ++x) {
+    const std::uint32_t alpha = groups[(x / 4) % 8][x % 4];
+    Row(source, 0)[x] = alpha << 24 | static_cast<std::uint32_t>(x * 2654435761u) >> 8;
+  }
+  // From the row's start and from one pixel in, so the groups fall on other pixels of the source.
+  for (const int offset : {0, 1}) {
+    SCOPED_TRACE(offset);
+    for (int x = 0; x < Width; ++x) Row(ours, 0)[x] = Row(sdl, 0)[x] = static_cast<std::uint32_t>(x * 40503u) & 0xFFFFFFu;
+    const SDL_Rect clip{offset, 0, Width - offset, 1};
+    ASSERT_TRUE(BlendPixelAlpha(*source, {offset, 0, Width - offset, 1}, *ours, offset, 0, {offset, 0, Width - offset, 1}));
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(Row(source, 0) + offset, Width - offset, 1, 32, source->pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(part, nullptr);
+    SdlBlend(part, sdl, offset, 0, clip);
+    SDL_FreeSurface(part);
+    EXPECT_EQ(Colours(ours), Colours(sdl));
+  }
+  for (SDL_Surface* s : {source, ours, sdl}) SDL_FreeSurface(s);
+}
+
 // A fade blends as a copy of the source faded by SDL's modulation would: every value at every alpha, each fade.
 TEST(PixelBlendTest, AFadeBlendsAsACopyFadedBySdl) {
   constexpr int Width = 256 * 256 + 3;
