@@ -1,5 +1,7 @@
 #include "engine/render/PixelBlend.h"
 
+#include "engine/render/RowWorkers.h"
+
 #include <SDL2/SDL.h>
 
 #if defined(__SSE2__)
@@ -72,29 +74,49 @@ const std::uint32_t* Faded(const std::uint32_t* from, int n, const std::array<st
   return faded.data();
 }
 
-}  // namespace
-
-bool BlendPixelAlpha(const SDL_Surface& source, const PixelRect& area, SDL_Surface& target, int x, int y,
-                     const PixelRect& clip, std::uint8_t fade) {
+// Calls row(from, to, n) for each row of `area` of `source` placed at (x, y) on `target` within `clip`, in stripes
+// shared among the drawing threads. False for formats other than ARGB8888 onto XRGB8888.
+template <typename Row>
+bool PlaceRows(const SDL_Surface& source, const PixelRect& area, SDL_Surface& target, int x, int y,
+               const PixelRect& clip, const Row& row) {
   if (source.format->format != SDL_PIXELFORMAT_ARGB8888 || target.format->format != SDL_PIXELFORMAT_RGB888) {
     return false;
   }
   const PixelRect placed = PixelRect{x, y, area.w, area.h}.Intersection(clip).Intersection({0, 0, target.w, target.h});
   if (placed.Empty()) return true;
   const int sx = area.x + placed.x - x, sy = area.y + placed.y - y;
+  RowWorkers::Shared().Run(placed.h, placed.w, [&](int first, int last) {
+    for (int r = first; r < last; ++r) {
+      const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(source.pixels) +
+                                                                (sy + r) * source.pitch) + sx;
+      auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
+                                                  (placed.y + r) * target.pitch) + placed.x;
+      row(from, to, placed.w);
+    }
+  });
+  return true;
+}
+
+}  // namespace
+
+bool BlendPixelAlpha(const SDL_Surface& source, const PixelRect& area, SDL_Surface& target, int x, int y,
+                     const PixelRect& clip, std::uint8_t fade) {
   std::array<std::uint32_t, 256> alphaOf{};
   if (fade != 255) {
     for (std::uint32_t a = 0; a < 256; ++a) alphaOf[a] = (a * fade / 255) << 24;
   }
-  std::vector<std::uint32_t> faded;
-  for (int row = 0; row < placed.h; ++row) {
-    const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(source.pixels) +
-                                                              (sy + row) * source.pitch) + sx;
-    auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
-                                                (placed.y + row) * target.pitch) + placed.x;
-    BlendRow(fade == 255 ? from : Faded(from, placed.w, alphaOf, faded), to, placed.w);
-  }
-  return true;
+  return PlaceRows(source, area, target, x, y, clip, [&](const std::uint32_t* from, std::uint32_t* to, int n) {
+    // Each thread's own row of faded pixels.
+    thread_local std::vector<std::uint32_t> faded;
+    BlendRow(fade == 255 ? from : Faded(from, n, alphaOf, faded), to, n);
+  });
+}
+
+bool CopyPixels(const SDL_Surface& source, const PixelRect& area, SDL_Surface& target, int x, int y,
+                const PixelRect& clip) {
+  return PlaceRows(source, area, target, x, y, clip, [](const std::uint32_t* from, std::uint32_t* to, int n) {
+    for (int i = 0; i < n; ++i) to[i] = from[i] & 0xFFFFFFu;
+  });
 }
 
 }  // namespace engine

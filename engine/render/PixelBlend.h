@@ -16,4 +16,9 @@ namespace engine {
 bool BlendPixelAlpha(const SDL_Surface& source, const PixelRect& area, SDL_Surface& target, int x, int y,
                      const PixelRect& clip, std::uint8_t fade = 255);
 
+// Copies `area` of `source` as `BlendPixelAlpha` places it, without blending: SDL's pixels for this pair's plain
+// copy (the colour, the padding byte cleared). False, drawing nothing, for other formats.
+bool CopyPixels(const SDL_Surface& source, const PixelRect& area, SDL_Surface& target, int x, int y,
+                const PixelRect& clip);
+
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/render/PixelBlend.h"
+#include "engine/render/RowWorkers.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -154,32 +155,65 @@ struct Modulation {
   std::array<std::array<Uint8, 256>, 4> of{};
 };
 
-// Multiplies a 32-bit surface with an alpha channel by a tint (0xRRGGBBAA) the way SDL's modulating blitters do.
-void Tint(SDL_Surface* surface, std::uint32_t tint) {
-  const Modulation m({static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
-                      static_cast<Uint8>(tint)});
-  const SDL_PixelFormat& f = *surface->format;
-  // The table of each byte in memory order, as the channels lie on a little-endian machine.
-  const auto tableAt = [&](std::uint32_t shift) {
-    return &m.of[shift == f.Rshift ? 0 : shift == f.Gshift ? 1 : shift == f.Bshift ? 2 : 3];
-  };
-  const std::array<Uint8, 256>* byte[4] = {tableAt(0), tableAt(8), tableAt(16), tableAt(24)};
-  // A fade (a white tint) leaves the colour bytes as they are.
-  const bool fade = (tint >> 8) == 0xFFFFFFu;
-  const std::size_t alpha = f.Ashift / 8;
-  for (int y = 0; y < surface->h; ++y) {
-    auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    if (fade) {
-      for (int x = 0; x < surface->w; ++x, p += 4) p[alpha] = m.of[3][p[alpha]];
-      continue;
-    }
-    for (int x = 0; x < surface->w; ++x, p += 4) {
-      p[0] = (*byte[0])[p[0]];
-      p[1] = (*byte[1])[p[1]];
-      p[2] = (*byte[2])[p[2]];
-      p[3] = (*byte[3])[p[3]];
+// How a texel becomes a pixel of a turned copy: as it is, or tinted as SDL's modulating blitters tint it, with
+// the channels where the two formats put them.
+struct TexelAsIs {
+  std::uint32_t operator()(std::uint32_t p) const { return p; }
+};
+struct TexelTinted {
+  TexelTinted(SDL_Color tint, const SDL_PixelFormat& from, const SDL_PixelFormat& to) : m(tint) {
+    const int in[4] = {from.Rshift, from.Gshift, from.Bshift, from.Ashift};
+    const int out[4] = {to.Rshift, to.Gshift, to.Bshift, to.Ashift};
+    for (std::size_t k = 0; k < 4; ++k) {
+      shiftIn[k] = in[k];
+      shiftOut[k] = out[k];
     }
   }
+  std::uint32_t operator()(std::uint32_t p) const {
+    std::uint32_t out = 0;
+    for (std::size_t k = 0; k < 4; ++k) out |= std::uint32_t{m.of[k][(p >> shiftIn[k]) & 0xFF]} << shiftOut[k];
+    return out;
+  }
+  Modulation m;
+  std::array<int, 4> shiftIn{}, shiftOut{};
+};
+// The same between like formats, each byte looked up in its channel's table where it lies (in memory order, as the
+// channels lie on a little-endian machine).
+struct TexelTintedAlike {
+  TexelTintedAlike(const TexelTintedAlike&) = delete;  // points into its own tables
+  TexelTintedAlike(SDL_Color tint, const SDL_PixelFormat& f) : m(tint) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto shift = static_cast<std::uint32_t>(8 * k);
+      byte[k] = &m.of[shift == f.Rshift ? 0 : shift == f.Gshift ? 1 : shift == f.Bshift ? 2 : 3];
+    }
+  }
+  std::uint32_t operator()(std::uint32_t p) const {
+    return std::uint32_t{(*byte[0])[p & 0xFF]} | std::uint32_t{(*byte[1])[(p >> 8) & 0xFF]} << 8 |
+           std::uint32_t{(*byte[2])[(p >> 16) & 0xFF]} << 16 | std::uint32_t{(*byte[3])[p >> 24]} << 24;
+  }
+  Modulation m;
+  std::array<const std::array<Uint8, 256>*, 4> byte{};
+};
+
+// Multiplies a 32-bit surface with an alpha channel by a tint (0xRRGGBBAA) the way SDL's modulating blitters do.
+void Tint(SDL_Surface* surface, std::uint32_t tint) {
+  const SDL_Color c{static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
+                    static_cast<Uint8>(tint)};
+  const TexelTintedAlike tinted(c, *surface->format);
+  // A fade (a white tint) leaves the colour bytes as they are.
+  const bool fade = (tint >> 8) == 0xFFFFFFu;
+  const std::size_t alpha = surface->format->Ashift / 8;
+  RowWorkers::Shared().Run(surface->h, surface->w, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+      if (fade) {
+        for (int x = 0; x < surface->w; ++x, p += 4) p[alpha] = tinted.m.of[3][p[alpha]];
+        continue;
+      }
+      auto* row = reinterpret_cast<std::uint32_t*>(p);
+      for (int x = 0; x < surface->w; ++x) row[x] = tinted(row[x]);
+    }
+  });
 }
 
 constexpr std::uint32_t NoTint = 0xFFFFFFFFu;
@@ -335,50 +369,97 @@ std::pair<int, int> InsideSpan(double start, double step, double length, std::pa
   return {static_cast<int>(first), static_cast<int>(last)};
 }
 
-// The part `part` (canvas pixels) of the quad's region of `source` turned, scaled and tinted on its canvas
-// (`canvas`: its size), written to `out` (part-sized, 32 bits with alpha). Each pixel is sampled from its own
-// place on the canvas, never from a running sum, so any part holds exactly the pixels of the whole canvas.
-// Sampled like SDL's triangle filler: the nearest texel.
-void TurnPixels(const SDL_Surface& source, const TurnedQuad& q, SDL_Color tint, const SDL_Rect& canvas,
-                const SDL_Rect& part, SDL_Surface& out) {
-  const double angle = 2 * std::numbers::pi * q.step / TurnSteps, c = std::cos(angle), s = std::sin(angle);
-  // Texel offsets from the region's centre per output pixel: the inverse of turning and scaling.
-  const double kx = static_cast<double>(q.src.w) / q.width;
-  const double ky = (q.mirrored ? -1.0 : 1.0) * q.src.h / q.height;
-  const double dux = c * kx, dvx = -s * ky;
-  const Modulation m(tint);
-  const SDL_PixelFormat& f = *source.format;
-  const int rs = f.Rshift, gs = f.Gshift, bs = f.Bshift, as = f.Ashift;
-  const SDL_PixelFormat& o = *out.format;
-  const int ors = o.Rshift, ogs = o.Gshift, obs = o.Bshift, oas = o.Ashift;
+// The geometry of a turned quad on its canvas: for each output pixel, the texel offset within the quad's region.
+struct TurnedSampling {
+  TurnedSampling(const TurnedQuad& q, const SDL_Rect& canvas, const SDL_Rect& part) : q(q), canvas(canvas), part(part) {
+    const double angle = 2 * std::numbers::pi * q.step / TurnSteps;
+    c = std::cos(angle);
+    s = std::sin(angle);
+    // Texel offsets from the region's centre per output pixel: the inverse of turning and scaling.
+    kx = static_cast<double>(q.src.w) / q.width;
+    ky = (q.mirrored ? -1.0 : 1.0) * q.src.h / q.height;
+    dux = c * kx;
+    dvx = -s * ky;
+  }
+  const TurnedQuad& q;
+  const SDL_Rect& canvas;
+  const SDL_Rect& part;
+  double c = 0, s = 0, kx = 0, ky = 0, dux = 0, dvx = 0;
+};
+
+// Output columns turned together: the texels a block this wide reads stay in the nearest cache from one row to the
+// next (a row across the whole part reads a tilted line of the region, a new cache line nearly every pixel).
+constexpr int TurnBlock = 64;
+
+// Rows [first, last) of the part, each pixel sampled from its own place (see TurnPixels), in blocks of columns.
+template <typename Texel>
+void TurnRows(const SDL_Surface& source, const TurnedSampling& g, const Texel& texel, SDL_Surface& out, int first,
+              int last) {
+  const TurnedQuad& q = g.q;
   const double w = q.src.w, h = q.src.h;
-  // Untinted between like formats, a texel is copied as it is (a modulation by 255 changes nothing).
-  const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 && f.format == o.format;
-  for (int y = 0; y < part.h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out.pixels) + y * out.pitch);
-    const double dx = 0.5 - canvas.w / 2.0, dy = part.y + y + 0.5 - canvas.h / 2.0;
-    const double u0 = (dx * c + dy * s) * kx + w / 2, v0 = (-dx * s + dy * c) * ky + h / 2;
+  const auto* texels = static_cast<const std::uint8_t*>(source.pixels) + q.src.y * source.pitch + q.src.x * 4;
+  const auto rowOf = [&](int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out.pixels) + y * out.pitch);
+  };
+  struct Row {
+    double u0, v0;
+    int from, to;
+  };
+  std::vector<Row> rows;
+  rows.reserve(static_cast<std::size_t>(last - first));
+  for (int y = first; y < last; ++y) {
+    const double dx = 0.5 - g.canvas.w / 2.0, dy = g.part.y + y + 0.5 - g.canvas.h / 2.0;
+    const double u0 = (dx * g.c + dy * g.s) * g.kx + w / 2, v0 = (-dx * g.s + dy * g.c) * g.ky + h / 2;
     // The row's stretch that can meet the region (with a margin for rounding; the test below decides each pixel),
     // so the corners of the canvas, outside the turned region, cost a clear.
-    const auto [from, to] = InsideSpan(u0 + part.x * dux, dux, w, InsideSpan(v0 + part.x * dvx, dvx, h, {0, part.w}));
+    const auto [from, to] =
+        InsideSpan(u0 + g.part.x * g.dux, g.dux, w, InsideSpan(v0 + g.part.x * g.dvx, g.dvx, h, {0, g.part.w}));
+    std::uint32_t* row = rowOf(y);
     std::fill(row, row + from, 0u);
-    std::fill(row + std::max(from, to), row + part.w, 0u);
-    for (int x = from; x < to; ++x) {
-      const double at = part.x + x;
-      const double u = u0 + at * dux, v = v0 + at * dvx;
-      if (u < 0 || v < 0 || u >= w || v >= h) {
-        row[x] = 0;
-        continue;
+    std::fill(row + std::max(from, to), row + g.part.w, 0u);
+    rows.push_back({u0, v0, from, to});
+  }
+  for (int block = 0; block < g.part.w; block += TurnBlock) {
+    for (int y = first; y < last; ++y) {
+      const Row& r = rows[static_cast<std::size_t>(y - first)];
+      std::uint32_t* row = rowOf(y);
+      const int end = std::min(r.to, block + TurnBlock);
+      for (int x = std::max(r.from, block); x < end; ++x) {
+        const double at = g.part.x + x;
+        const double u = r.u0 + at * g.dux, v = r.v0 + at * g.dvx;
+        if (u < 0 || v < 0 || u >= w || v >= h) {
+          row[x] = 0;
+          continue;
+        }
+        std::uint32_t p;
+        std::memcpy(&p, texels + static_cast<int>(v) * source.pitch + static_cast<int>(u) * 4, sizeof p);
+        row[x] = texel(p);
       }
-      const std::uint32_t p = PixelAt(source, q.src.x + static_cast<int>(u), q.src.y + static_cast<int>(v));
-      if (plain) {
-        row[x] = p;
-        continue;
-      }
-      row[x] = (std::uint32_t{m.of[3][(p >> as) & 0xFF]} << oas) | (std::uint32_t{m.of[0][(p >> rs) & 0xFF]} << ors) |
-               (std::uint32_t{m.of[1][(p >> gs) & 0xFF]} << ogs) | (std::uint32_t{m.of[2][(p >> bs) & 0xFF]} << obs);
     }
   }
+}
+
+// The part `part` (canvas pixels) of the quad's region of `source` turned, scaled and tinted on its canvas
+// (`canvas`: its size), written to `out` (part-sized, 32 bits with alpha). Each pixel is sampled from its own
+// place on the canvas, never from a running sum, so any part holds exactly the pixels of the whole canvas, however
+// its rows are shared among threads. Sampled like SDL's triangle filler: the nearest texel.
+void TurnPixels(const SDL_Surface& source, const TurnedQuad& q, SDL_Color tint, const SDL_Rect& canvas,
+                const SDL_Rect& part, SDL_Surface& out) {
+  const TurnedSampling sampling(q, canvas, part);
+  // Untinted between like formats, a texel is copied as it is (a modulation by 255 changes nothing).
+  const bool alike = source.format->format == out.format->format;
+  const bool asIs = alike && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  const TexelTinted tinted(tint, *source.format, *out.format);
+  const TexelTintedAlike tintedAlike(tint, *source.format);
+  RowWorkers::Shared().Run(part.h, part.w, [&](int first, int last) {
+    if (asIs) {
+      TurnRows(source, sampling, TexelAsIs{}, out, first, last);
+    } else if (alike) {
+      TurnRows(source, sampling, tintedAlike, out, first, last);
+    } else {
+      TurnRows(source, sampling, tinted, out, first, last);
+    }
+  });
 }
 
 bool NoDriverRenderer() {
@@ -709,7 +790,7 @@ bool SdlRenderBackend::DrawFaded(const Texture& texture, const SDL_Rect& src, co
   if (!targetSurface) return false;
   const bool sameSize = dst.w == src.w && dst.h == src.h;
   SDL_Texture* plain = sameSize ? Upload(texture) : PreparedCopy(texture, src, dst.w, dst.h, NoTint);
-  return plain && BlendOntoTarget(plain, sameSize ? src : SDL_Rect{0, 0, dst.w, dst.h}, dst, alpha);
+  return plain && PutOntoTarget(plain, sameSize ? src : SDL_Rect{0, 0, dst.w, dst.h}, dst, Put::Blend, alpha);
 }
 
 std::optional<TurnedQuad> SdlRenderBackend::Turned(const Texture* texture, const Vertex* quad) const {
@@ -787,13 +868,14 @@ void SdlRenderBackend::Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_
   const bool opaque = mod.a == 255 && SDL_GetTextureUserData(source) == &OpaqueMark;
   SDL_SetTextureBlendMode(source, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
-  if (opaque || !plain || src.w != dst.w || src.h != dst.h || !BlendOntoTarget(source, src, dst)) {
+  if (!plain || src.w != dst.w || src.h != dst.h || !PutOntoTarget(source, src, dst, opaque ? Put::Copy : Put::Blend)) {
     SDL_RenderCopy(renderer, source, &src, &dst);
   }
   ++quadCopies;
 }
 
-bool SdlRenderBackend::BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, std::uint8_t fade) {
+bool SdlRenderBackend::PutOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, Put how,
+                                     std::uint8_t fade) {
   Uint32 format = 0;
   int access = 0;
   if (!targetSurface || SDL_QueryTexture(source, &format, &access, nullptr, nullptr) != 0 ||
@@ -804,8 +886,9 @@ bool SdlRenderBackend::BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src,
   SDL_RenderFlush(renderer);
   const LockedPixels pixels(source);
   if (!pixels.Surface()) return false;
-  return BlendPixelAlpha(*pixels.Surface(), {src.x, src.y, src.w, src.h}, *targetSurface, dst.x, dst.y, ClipArea(),
-                         fade);
+  const PixelRect area{src.x, src.y, src.w, src.h};
+  if (how == Put::Copy) return CopyPixels(*pixels.Surface(), area, *targetSurface, dst.x, dst.y, ClipArea());
+  return BlendPixelAlpha(*pixels.Surface(), area, *targetSurface, dst.x, dst.y, ClipArea(), fade);
 }
 
 PixelRect SdlRenderBackend::ClipArea() const {

@@ -130,9 +130,11 @@ class SdlRenderBackend final : public RenderBackend {
   // An opaque w x h image of `c`'s colour without an alpha channel.
   SDL_Texture* SolidCopy(int w, int h, SDL_Color c);
   void Copy(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint);
-  // A plain 1:1 blend of a streaming texture straight onto the target surface, SDL's pixels several times faster
-  // than its blitter; false when this cannot (no surface, other formats), drawing nothing.
-  bool BlendOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, std::uint8_t fade = 255);
+  enum class Put { Blend, Copy };
+  // A plain 1:1 blend, or copy of an opaque one, of a streaming texture straight onto the target surface: SDL's
+  // pixels, several times faster than its blitter and shared among the drawing threads; false when this cannot (no
+  // surface, other formats), drawing nothing.
+  bool PutOntoTarget(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, Put how, std::uint8_t fade = 255);
   // Draws the quad's fade from its untinted copy (or upload), faded as it is blended onto the target surface.
   bool DrawFaded(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, std::uint8_t alpha);
   // The quad as a turned rectangle of `texture`, when a turned copy can draw it (software renderer).

@@ -85,6 +85,73 @@ TEST(PixelBlendTest, RunsOfClearAndOpaquePixelsBlendAsSdlDoes) {
   for (SDL_Surface* s : {source, ours, sdl}) SDL_FreeSurface(s);
 }
 
+// A blend large enough to be shared among the drawing threads gives SDL's pixels in every row, faded or not.
+TEST(PixelBlendTest, ATallBlendSharedAmongThreadsIsSdls) {
+  constexpr int W = 400, H = 300;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* faded = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(source && faded);
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const auto v = static_cast<std::uint32_t>((x * 7919 + y * 104729) * 2654435761u);
+      // Runs of clear and opaque pixels among translucent ones.
+      const std::uint32_t alpha = (x / 16) % 3 == 0 ? 0 : (x / 16) % 3 == 1 ? 255 : v >> 24;
+      Row(source, y)[x] = alpha << 24 | (v & 0xFFFFFFu);
+      Row(faded, y)[x] = (alpha * 77 / 255) << 24 | (v & 0xFFFFFFu);
+    }
+  }
+  for (const std::uint8_t fade : {255, 77}) {
+    SCOPED_TRACE(static_cast<int>(fade));
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(ours && sdl);
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) Row(ours, y)[x] = Row(sdl, y)[x] = static_cast<std::uint32_t>(x * 40503u + y) & 0xFFFFFFu;
+    }
+    ASSERT_TRUE(BlendPixelAlpha(*source, {0, 0, W, H}, *ours, 0, 0, {0, 0, W, H}, fade));
+    SdlBlend(fade == 255 ? source : faded, sdl, 0, 0, {0, 0, W, H});
+    EXPECT_EQ(Colours(ours), Colours(sdl));
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdl);
+  }
+  SDL_FreeSurface(source);
+  SDL_FreeSurface(faded);
+}
+
+// A plain copy gives SDL's pixels for one without blending, the padding byte too, within the clip, also when
+// shared among the drawing threads.
+TEST(PixelBlendTest, ACopyIsSdlsPlainCopyPaddingAndAll) {
+  constexpr int W = 400, H = 300;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, W + 20, H + 10, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, W + 20, H + 10, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_TRUE(source && ours && sdl);
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) Row(source, y)[x] = static_cast<std::uint32_t>((x * 7919 + y * 104729) * 2654435761u);
+  }
+  const auto raw = [](SDL_Surface* s) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < s->h; ++y) out.insert(out.end(), Row(s, y), Row(s, y) + s->w);
+    return out;
+  };
+  const SDL_Rect clips[] = {{0, 0, W + 20, H + 10}, {13, 7, 250, 280}};
+  for (const SDL_Rect& clip : clips) {
+    for (int y = 0; y < H + 10; ++y) {
+      for (int x = 0; x < W + 20; ++x) Row(ours, y)[x] = Row(sdl, y)[x] = 0xAB000000u | static_cast<std::uint32_t>(x * 40503u + y);
+    }
+    ASSERT_TRUE(CopyPixels(*source, {0, 0, W, H}, *ours, 9, 4, {clip.x, clip.y, clip.w, clip.h}));
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetClipRect(sdl, &clip);
+    SDL_Rect to{9, 4, W, H};
+    ASSERT_EQ(SDL_BlitSurface(source, nullptr, sdl, &to), 0);
+    SDL_SetClipRect(sdl, nullptr);
+    EXPECT_EQ(raw(ours), raw(sdl)) << "clip " << clip.x << "," << clip.y;
+  }
+  SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  EXPECT_FALSE(CopyPixels(*other, {0, 0, 8, 8}, *ours, 0, 0, {0, 0, 64, 48})) << "another format";
+  for (SDL_Surface* s : {source, ours, sdl, other}) SDL_FreeSurface(s);
+}
+
 // A fade blends as a copy of the source faded by SDL's modulation would: every value at every alpha, each fade.
 TEST(PixelBlendTest, AFadeBlendsAsACopyFadedBySdl) {
   constexpr int Width = 256 * 256 + 3;
