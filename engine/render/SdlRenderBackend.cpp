@@ -155,33 +155,15 @@ struct Modulation {
   std::array<std::array<Uint8, 256>, 4> of{};
 };
 
-// How a texel becomes a pixel of a turned copy: as it is, or tinted as SDL's modulating blitters tint it, with
-// the channels where the two formats put them.
+// How a texel becomes a pixel of a copy in its own format: as it is, or tinted as SDL's modulating blitters tint it.
 struct TexelAsIs {
   std::uint32_t operator()(std::uint32_t p) const { return p; }
 };
+// Each byte looked up in its channel's table where it lies (in memory order, as the channels lie on a little-endian
+// machine).
 struct TexelTinted {
-  TexelTinted(SDL_Color tint, const SDL_PixelFormat& from, const SDL_PixelFormat& to) : m(tint) {
-    const int in[4] = {from.Rshift, from.Gshift, from.Bshift, from.Ashift};
-    const int out[4] = {to.Rshift, to.Gshift, to.Bshift, to.Ashift};
-    for (std::size_t k = 0; k < 4; ++k) {
-      shiftIn[k] = in[k];
-      shiftOut[k] = out[k];
-    }
-  }
-  std::uint32_t operator()(std::uint32_t p) const {
-    std::uint32_t out = 0;
-    for (std::size_t k = 0; k < 4; ++k) out |= std::uint32_t{m.of[k][(p >> shiftIn[k]) & 0xFF]} << shiftOut[k];
-    return out;
-  }
-  Modulation m;
-  std::array<int, 4> shiftIn{}, shiftOut{};
-};
-// The same between like formats, each byte looked up in its channel's table where it lies (in memory order, as the
-// channels lie on a little-endian machine).
-struct TexelTintedAlike {
-  TexelTintedAlike(const TexelTintedAlike&) = delete;  // points into its own tables
-  TexelTintedAlike(SDL_Color tint, const SDL_PixelFormat& f) : m(tint) {
+  TexelTinted(const TexelTinted&) = delete;  // points into its own tables
+  TexelTinted(SDL_Color tint, const SDL_PixelFormat& f) : m(tint) {
     for (std::size_t k = 0; k < 4; ++k) {
       const auto shift = static_cast<std::uint32_t>(8 * k);
       byte[k] = &m.of[shift == f.Rshift ? 0 : shift == f.Gshift ? 1 : shift == f.Bshift ? 2 : 3];
@@ -199,7 +181,7 @@ struct TexelTintedAlike {
 void Tint(SDL_Surface* surface, std::uint32_t tint) {
   const SDL_Color c{static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
                     static_cast<Uint8>(tint)};
-  const TexelTintedAlike tinted(c, *surface->format);
+  const TexelTinted tinted(c, *surface->format);
   // A fade (a white tint) leaves the colour bytes as they are.
   const bool fade = (tint >> 8) == 0xFFFFFFu;
   const std::size_t alpha = surface->format->Ashift / 8;
@@ -440,22 +422,18 @@ void TurnRows(const SDL_Surface& source, const TurnedSampling& g, const Texel& t
 }
 
 // The part `part` (canvas pixels) of the quad's region of `source` turned, scaled and tinted on its canvas
-// (`canvas`: its size), written to `out` (part-sized, 32 bits with alpha). Each pixel is sampled from its own
-// place on the canvas, never from a running sum, so any part holds exactly the pixels of the whole canvas, however
-// its rows are shared among threads. Sampled like SDL's triangle filler: the nearest texel.
+// (`canvas`: its size), written to `out` (part-sized, in the source's format, which has alpha). Each pixel is
+// sampled from its own place on the canvas, never from a running sum, so any part holds exactly the pixels of the
+// whole canvas, however its rows are shared among threads. Sampled like SDL's triangle filler: the nearest texel.
 void TurnPixels(const SDL_Surface& source, const TurnedQuad& q, SDL_Color tint, const SDL_Rect& canvas,
                 const SDL_Rect& part, SDL_Surface& out) {
   const TurnedSampling sampling(q, canvas, part);
-  // Untinted between like formats, a texel is copied as it is (a modulation by 255 changes nothing).
-  const bool alike = source.format->format == out.format->format;
-  const bool asIs = alike && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-  const TexelTinted tinted(tint, *source.format, *out.format);
-  const TexelTintedAlike tintedAlike(tint, *source.format);
+  // Untinted, a texel is copied as it is (a modulation by 255 changes nothing).
+  const bool asIs = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  const TexelTinted tinted(tint, *source.format);
   RowWorkers::Shared().Run(part.h, part.w, [&](int first, int last) {
     if (asIs) {
       TurnRows(source, sampling, TexelAsIs{}, out, first, last);
-    } else if (alike) {
-      TurnRows(source, sampling, tintedAlike, out, first, last);
     } else {
       TurnRows(source, sampling, tinted, out, first, last);
     }
@@ -823,7 +801,10 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
     copy = MakeCopy(turnedCopies, entry, keep, copyScratch, textureFormat, part.w, part.h, texture.Lifetime(),
                     [&](SDL_Surface* to) {
                       const LockedPixels source(Upload(texture));
-                      if (!source.Surface() || to->format->Amask == 0) return false;
+                      if (!source.Surface() || to->format->format != source.Surface()->format->format ||
+                          to->format->Amask == 0) {
+                        return false;
+                      }
                       TurnPixels(*source.Surface(), q, tint, canvas, part, *to);
                       return true;
                     });
