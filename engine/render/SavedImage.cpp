@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <new>
 
 namespace engine {
 namespace {
@@ -12,6 +11,8 @@ namespace {
 std::atomic<std::uint64_t> nextId{1};
 
 }  // namespace
+
+void SavedImage::SdlFree::operator()(std::uint8_t* p) const { SDL_free(p); }
 
 std::uint64_t SavedImage::Save(const SDL_Surface& surface, const std::vector<PixelRect>& areas) {
   const PixelRect bounds{0, 0, surface.w, surface.h};
@@ -29,7 +30,7 @@ std::uint64_t SavedImage::Save(const SDL_Surface& surface, const std::vector<Pix
   if (!pixels || size < bytes) {
     Drop();
     // Not value-initialised: every byte used is written below.
-    pixels.reset(new (std::nothrow) std::uint8_t[bytes]);
+    pixels.reset(static_cast<std::uint8_t*>(SDL_malloc(bytes)));
     if (!pixels) return 0;
     size = bytes;
   }
