@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataDirectory.h"
+#include "game/screens/NewGamesScenes.h"
 #include "sdklib/LocalSdk.h"
 #include "sdklib/SdkConsoleCommands.h"
 #include "engine/ui/UiConsoleCommands.h"
@@ -40,6 +41,7 @@ engine::EngineOptions EngineOptionsFor(const CommandLine& line) {
   options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
   options.seed = line.seed;
   options.renderer = line.renderer;
+  options.beforeWindow = &NewGamesScenes::WarmFirstPicture;
   return options;
 }
 

@@ -7,11 +7,10 @@
 #include "game/screens/NewvAnimationsSpeeds.h"
 #include "game/screens/NewvsUIsGamesStarts.h"
 
+void NewGamesScenes::WarmFirstPicture() { engine::Sprites::WarmTemplateArt(NewvsUIsGamesStarts::Template); }
+
 void NewGamesScenes::BuildGameScene() {
   GameScreens::Register();
-  // The start page is the first picture: its art goes to the decoder first, while the scene starts (the numbers'
-  // and the game page's art are queued behind it).
-  engine::Sprites::WarmTemplateArt(NewvsUIsGamesStarts::Template);
   engine::GameObject* driver = engine::GameObject::Create(DriverObjectName);
   driver->AddComponent<NewGamePlaysLogics>();
   driver->AddComponent<NewvAnimationsSpeeds>();
