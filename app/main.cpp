@@ -25,6 +25,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/HugePageAllocator.h"
+#include "game/screens/NewGamesScenes.h"
 #include "sdklib/LocalSdk.h"
 #include "sdklib/SdkConsoleCommands.h"
 #include "engine/ui/UiConsoleCommands.h"
@@ -41,6 +42,7 @@ engine::EngineOptions EngineOptionsFor(const CommandLine& line) {
   options.sourceAssetsDir = NUMBLE_SOURCE_ASSETS;
   options.seed = line.seed;
   options.renderer = line.renderer;
+  options.beforeWindow = &NewGamesScenes::WarmFirstPicture;
   return options;
 }
 

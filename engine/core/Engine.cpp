@@ -67,6 +67,7 @@ bool Engine::Init(const EngineOptions& initOptions) {
     Random::SeedFromEntropy();
   }
   UseDirectories();
+  if (options.beforeWindow) options.beforeWindow();
   if (!StartSdl()) {
     Shutdown();
     return false;

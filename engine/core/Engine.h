@@ -26,6 +26,9 @@ struct EngineOptions {
   std::string renderer;                 // what draws the window (RendererChoice); empty: as the environment says
   int aspectWidth = 1300;               // the window opens portrait at this aspect, fitted to the screen
   int aspectHeight = 2208;
+  // Run by Init once the resource folders are set and before SDL's video and the window start: work for the first
+  // picture that needs no window (images queued for decoding) then overlaps the window's opening.
+  std::function<void()> beforeWindow;
 };
 
 // Where systems of other engine layers run in the frame.

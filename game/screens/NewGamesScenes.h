@@ -8,4 +8,7 @@ class NewGamesScenes {
   static constexpr const char* DriverObjectName = "NewGamePlaysLogics";
 
   static void BuildGameScene();
+  // Queues the start page's art for decoding ahead of everything else: the start page is the first picture, and
+  // its art is known from its template before the window opens or the page is built.
+  static void WarmFirstPicture();
 };

@@ -23,11 +23,12 @@ class NewvsUIsGamesStarts : public NewParentUIPage {
   static constexpr float PlayButtonBreathAmount = 0.06f;  // peak growth of the scale
   static constexpr const char* PlayLabel = "PLAY";
   static constexpr const char* ContinueLabel = "CONTINUE";
+  static constexpr const char* Template = "Prefabs/UI/NewvsUIsGamesStarts";
 
   NewvsUIsGamesStarts();
   ~NewvsUIsGamesStarts() override;
 
-  std::string TemplatePathName() override { return "Prefabs/UI/NewvsUIsGamesStarts"; }
+  std::string TemplatePathName() override { return Template; }
   void OnCreate() override;
   void OnEnter() override;
   void OnTick() override;

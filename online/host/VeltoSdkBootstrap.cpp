@@ -112,6 +112,7 @@ void VeltoSdkBootstrap::OnCreate() {
   VeltoSdkBridge::AttachEventPump();
   VeltoSdkStoreConfig::Initialize();
   StorePayments::SetBackend(std::make_shared<VeltoSdkStoreBackend>());
+  if (VeltoSdkBridge::IsDeviceRuntime()) earlyConfigRead = StartConfigRead();
 }
 
 void VeltoSdkBootstrap::SubscribeSdkEvents() {
@@ -168,8 +169,7 @@ engine::Routine VeltoSdkBootstrap::BootRoutine() {
 
 engine::Routine VeltoSdkBootstrap::ReadConfig(std::optional<std::string>& result) {
   result.reset();
-  ReadGuard guard{configReadStarter ? configReadStarter(ConfigRelativePath)
-                                    : engine::PackagedFiles::ReadAsync(ConfigRelativePath)};
+  ReadGuard guard{earlyConfigRead ? std::exchange(earlyConfigRead, nullptr) : StartConfigRead()};
   // The packaged-file worker reads in real time, which headless frames run far ahead of.
   const engine::WorkDeadline deadline(ConfigLoadTimeoutSeconds);
   while (guard.read && !guard.read->IsDone()) {
@@ -190,6 +190,10 @@ engine::Routine VeltoSdkBootstrap::ReadConfig(std::optional<std::string>& result
     co_return;
   }
   result = std::move(text);
+}
+
+std::shared_ptr<engine::PackagedRead> VeltoSdkBootstrap::StartConfigRead() {
+  return configReadStarter ? configReadStarter(ConfigRelativePath) : engine::PackagedFiles::ReadAsync(ConfigRelativePath);
 }
 
 void VeltoSdkBootstrap::FailBoot(const std::string& message) {
@@ -398,6 +402,7 @@ void VeltoSdkBootstrap::OnApplicationQuit() {
 
 void VeltoSdkBootstrap::OnDestroy() {
   if (!registered) return;
+  const ReadGuard untaken{std::exchange(earlyConfigRead, nullptr)};  // a read no boot took is dropped
   VeltoSdkBridge::EventReceived.Unsubscribe(sdkEventToken);
   VeltoSdkWallet::CurrencyGranted.Unsubscribe(currencyToken);
   sdkEventToken = 0;

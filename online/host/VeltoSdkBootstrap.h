@@ -66,6 +66,7 @@ class VeltoSdkBootstrap : public engine::Component {
  private:
   engine::Routine BootRoutine();
   engine::Routine ReadConfig(std::optional<std::string>& result);
+  static std::shared_ptr<engine::PackagedRead> StartConfigRead();
   engine::Routine RecoverReceiptsWhenLoaded(std::int32_t generation);
   engine::Routine RebuildRoutine();
   // Shows the error panel with `message` and RetryBoot as its retry action; ends the attempt.
@@ -108,6 +109,9 @@ class VeltoSdkBootstrap : public engine::Component {
   bool cloudRestoreDue = false;       // the game waits for the cloud restore the last BootstrapReady announced
   std::uint64_t sdkEventToken = 0;
   std::uint64_t currencyToken = 0;
+  // Started with the host on a device, so that the first boot finds the configuration read and hands over to the
+  // SDK in its first frame instead of a frame later.
+  std::shared_ptr<engine::PackagedRead> earlyConfigRead;
 };
 
 }  // namespace Brambly::Sdk

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -119,6 +121,22 @@ TEST_F(EngineTest, InitOpensTheStoreAndLogInTheDataDirAndPointsResourcesAtTheAss
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_THAT(text.str(), HasSubstr("INFO written to the file"));
+}
+
+TEST_F(EngineTest, TheWorkBeforeTheWindowRunsOnceTheResourcesAreFoundAndBeforeTheRunStarts) {
+  Engine::Shutdown();
+  EngineOptions options = Options();
+  std::vector<std::string> seen;
+  const auto token = Engine::Started.Subscribe([&seen] { seen.push_back("started"); });
+  options.beforeWindow = [&seen] {
+    seen.push_back(Resources::Root().string());
+    seen.push_back(Engine::IsInitialised() ? "initialised" : "not initialised");
+  };
+  const bool initialised = Engine::Init(options);
+  Engine::Started.Unsubscribe(token);
+  ASSERT_TRUE(initialised);
+  EXPECT_THAT(seen, ElementsAre((std::filesystem::path(NUMBLE_SOURCE_ASSETS) / "Resources").string(), "not initialised",
+                                "started"));
 }
 
 TEST_F(EngineTest, AnAssetsSettingThatDoesNotExistIsReported) {

@@ -93,6 +93,30 @@ TEST_F(BootstrapTest, ABootHandsSignInOverToTheSdk) {
   EXPECT_FALSE(Panel::IsVisible());
 }
 
+TEST_F(BootstrapTest, TheFirstBootTakesTheReadStartedWithTheHostAndHandsOverInItsFirstFrame) {
+  int reads = 0;
+  MakeConfigRead = [&reads] {
+    ++reads;
+    return testing::FinishedRead("{}");
+  };
+  CreateHost();
+  EXPECT_EQ(reads, 1) << "the read starts with the host";
+  RunFrames(1);
+  EXPECT_EQ(sdk->Count("bootstrap()"), 1);
+  EXPECT_EQ(reads, 1) << "the boot took that read";
+}
+
+TEST_F(BootstrapTest, AHostDestroyedBeforeItsBootDropsTheReadItStarted) {
+  MakeConfigRead = [] { return testing::UnfinishedRead(); };
+  Host& host = CreateHost();
+  const std::shared_ptr<engine::PackagedRead> read = lastConfigRead;
+  ASSERT_NE(read, nullptr);
+  engine::GameObject::DestroyImmediate(&host.gameObject());
+  EXPECT_EQ(read->Error(), "aborted");
+  RunFrames(2);
+  EXPECT_EQ(sdk->Count("initialize(object,{})"), 0);
+}
+
 TEST_F(BootstrapTest, AMissingOrEmptyConfigurationBlocksWithThePanelAndRetryStartsTheNextAttempt) {
   struct Case {
     const char* name;
