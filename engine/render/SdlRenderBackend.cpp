@@ -448,12 +448,7 @@ int SdlRenderBackend::Height() const {
 
 std::size_t SdlRenderBackend::UploadBytes() const {
   std::size_t total = 0;
-  for (const auto& [id, up] : uploads) {
-    int w = 0, h = 0;
-    if (up.texture && SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h) == 0) {
-      total += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    }
-  }
+  for (const auto& [id, up] : uploads) total += up.bytes;
   return total;
 }
 
@@ -541,6 +536,7 @@ SDL_Texture* SdlRenderBackend::Upload(const Texture& texture) {
   up.texture = software ? MakeLockable(pixels) : MakeTexture(pixels);
   up.version = texture.Version();
   up.owner = texture.Lifetime();
+  up.bytes = up.texture ? static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()) * 4 : 0;
   if (up.texture && releasesPixels) texture.ReleasePixels();
   return up.texture;
 }
@@ -601,8 +597,8 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
   // Made from the upload, in the format it is drawn in, straight into the copy's own pixels.
   SDL_Texture* source = Upload(texture);
   if (!source) return nullptr;
-  return MakeCopy(scaledCopies, entry, TextureCache::Steady(entry), copyScratch, textureFormat, dw, dh,
-                  texture.Lifetime(), [&](SDL_Surface* to) {
+  return MakeCopy(scaledCopies, entry, TextureCache::Steady(entry), copyScratch, textureFormat, dw, dh, &texture,
+                  [&](SDL_Surface* to) {
     const LockedPixels from(source);
     if (!from.Surface() || CopyRegion(from.Surface(), src, to) != 0) return false;
     if (tint != NoTint) Tint(to, tint);
@@ -612,7 +608,7 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
 
 SDL_Texture* SdlRenderBackend::MakeCopy(TextureCache& cache, TextureCache::Entry& entry, bool own,
                                         ScratchTexture& scratch, std::uint32_t format, int w, int h,
-                                        std::weak_ptr<const void> source, const std::function<bool(SDL_Surface*)>& fill) {
+                                        const Texture* source, const std::function<bool(SDL_Surface*)>& fill) {
   SDL_Texture* made = own ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h) : scratch.Take(w, h);
   if (!made) return nullptr;
   bool filled = false, opaque = false;
@@ -628,7 +624,8 @@ SDL_Texture* SdlRenderBackend::MakeCopy(TextureCache& cache, TextureCache::Entry
   }
   SDL_SetTextureUserData(made, opaque ? &OpaqueMark : nullptr);
   if (!own) return made;
-  cache.Store(entry, made, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, std::move(source));
+  cache.Store(entry, made, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4,
+              source ? source->Lifetime() : std::weak_ptr<const void>{}, source ? source->Id() : 0);
   return entry.texture;
 }
 
@@ -716,7 +713,7 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
       if (shown.Empty()) return true;
       part = {shown.x - canvas.x, shown.y - canvas.y, shown.w, shown.h};
     }
-    copy = MakeCopy(turnedCopies, entry, keep, copyScratch, textureFormat, part.w, part.h, texture.Lifetime(),
+    copy = MakeCopy(turnedCopies, entry, keep, copyScratch, textureFormat, part.w, part.h, &texture,
                     [&](SDL_Surface* to) {
                       const LockedPixels source(Upload(texture));
                       if (!source.Surface() || to->format->Amask == 0) return false;
@@ -846,6 +843,52 @@ void SdlRenderBackend::DropStale() {
   if (uniform.size() > UniformMemoLimit) uniform.clear();
   scaledCopies.DropUnusedSince(frame - StaleFrames);
   turnedCopies.DropUnusedSince(frame - StaleFrames);
+  DropHidden();
+}
+
+void SdlRenderBackend::Showing(const std::vector<const Texture*>& textures) {
+  ++showings;
+  for (const Texture* texture : textures) {
+    if (texture) shown[texture->Id()] = {showings, texture->Lifetime()};
+  }
+}
+
+void SdlRenderBackend::DropHidden() {
+  std::vector<std::pair<std::int64_t, std::uint64_t>> hidden;  // when last shown, texture id
+  std::size_t bytes = 0;
+  for (auto it = shown.begin(); it != shown.end();) {
+    const std::size_t held = it->second.last < showings ? BytesOf(it->first) : 0;
+    // Gone, or hidden with nothing made of it: nothing left to free.
+    if (it->second.owner.expired() || (it->second.last < showings && held == 0)) {
+      it = shown.erase(it);
+      continue;
+    }
+    if (held != 0) hidden.emplace_back(it->second.last, it->first);
+    bytes += held;
+    ++it;
+  }
+  if (bytes <= hiddenBudget) return;
+  std::sort(hidden.begin(), hidden.end());
+  for (const auto& [last, id] : hidden) {
+    bytes -= BytesOf(id);
+    Forget(id);
+    shown.erase(id);
+    if (bytes <= hiddenBudget) return;
+  }
+}
+
+std::size_t SdlRenderBackend::BytesOf(std::uint64_t id) const {
+  const auto up = uploads.find(id);
+  return (up == uploads.end() ? 0 : up->second.bytes) + scaledCopies.BytesFrom(id) + turnedCopies.BytesFrom(id);
+}
+
+void SdlRenderBackend::Forget(std::uint64_t id) {
+  if (const auto up = uploads.find(id); up != uploads.end()) {
+    SDL_DestroyTexture(up->second.texture);
+    uploads.erase(up);
+  }
+  scaledCopies.DropMadeFrom(id);
+  turnedCopies.DropMadeFrom(id);
 }
 
 void SdlRenderBackend::EndFrame() {

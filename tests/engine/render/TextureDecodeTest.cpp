@@ -25,6 +25,35 @@ std::uint32_t Pattern(int seed, int x, int y) {
   return 0xFF000000u | ((v * 2654435761u) & 0x00FFFFFFu);
 }
 
+// A hidden window on SDL's dummy video driver (drawn by a window's backend, which frees decoded pixels once it
+// holds them) and a surface of its size to draw the same frames into from the engine's pixels.
+struct WindowAndTwin {
+  WindowAndTwin() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // offered only when asked for by name
+    const bool video = SDL_VideoInit("dummy") == 0;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    if (!video) return;
+    window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+  }
+  WindowAndTwin(const WindowAndTwin&) = delete;
+  WindowAndTwin& operator=(const WindowAndTwin&) = delete;
+  ~WindowAndTwin() {
+    SDL_FreeSurface(target);
+    if (window) SDL_DestroyWindow(window);
+    SDL_VideoQuit();
+  }
+  // Both hold the same pixels.
+  ::testing::AssertionResult Alike() const {
+    const auto diff = DamageCheck::Difference(*SDL_GetWindowSurface(window), *target);
+    if (!diff) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << diff->w << "x" << diff->h << " differ at " << diff->x << "," << diff->y;
+  }
+
+  SDL_Window* window = nullptr;
+  SDL_Surface* target = nullptr;
+};
+
 class TextureDecodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -161,15 +190,11 @@ TEST_F(TextureDecodeTest, AWindowsBackendDrawsFromItsUploadsWhatTheEnginesPixels
   WritePng("Art", 24, 16, 5);
   const auto texture = Texture::Load("Art");
   ASSERT_TRUE(texture);
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // offered only when asked for by name
-  ASSERT_EQ(SDL_VideoInit("dummy"), 0) << SDL_GetError();
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+  const WindowAndTwin screens;
+  ASSERT_TRUE(screens.window && screens.target) << SDL_GetError();
   {
-    auto windowBackend = SdlRenderBackend::ForWindowSurface(window);
-    auto surfaceBackend = SdlRenderBackend::ForSurface(target);
+    auto windowBackend = SdlRenderBackend::ForWindowSurface(screens.window);
+    auto surfaceBackend = SdlRenderBackend::ForSurface(screens.target);
     ASSERT_TRUE(windowBackend && surfaceBackend);
     const Color tint{1, 0.6f, 0.8f, 0.7f}, white = Color::White();
     const auto at = [](float x, float y, Color c, float u, float v) { return Vertex{{x, y}, c, {u, v}}; };
@@ -193,16 +218,73 @@ TEST_F(TextureDecodeTest, AWindowsBackendDrawsFromItsUploadsWhatTheEnginesPixels
           EXPECT_TRUE(texture->IsReleased());
         }
       }
-      const auto diff = DamageCheck::Difference(*SDL_GetWindowSurface(window), *target);
-      EXPECT_FALSE(diff) << "frame " << frame << ": " << diff->w << "x" << diff->h << " at " << diff->x << ","
-                         << diff->y;
+      EXPECT_TRUE(screens.Alike()) << "frame " << frame;
     }
     EXPECT_GT(windowBackend->ScaledCopyBytes(), 0u);
     EXPECT_GT(windowBackend->TurnedCopyBytes(), 0u);
   }
-  SDL_FreeSurface(target);
-  SDL_DestroyWindow(window);
-  SDL_VideoQuit();
+}
+
+// What is made of textures the scene no longer shows is kept within the hidden budget, the least recently shown
+// going first, while what is shown stays whatever its size; a texture whose upload and copies went (its decoded
+// pixels released long before) draws as it did when drawn again, the frame after or a page later.
+TEST_F(TextureDecodeTest, WhatTexturesNoLongerShownHeldGoesLeastRecentlyShownFirstAndTheyComeBackAlike) {
+  const std::vector<std::string> names = {"Home", "Board", "Pause"};
+  std::vector<std::shared_ptr<Texture>> art;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    WritePng(names[i], 24, 16, static_cast<int>(i) + 7);
+    art.push_back(Texture::Load(names[i]));
+    ASSERT_TRUE(art.back());
+  }
+  TextureDecoder::WaitIdle();
+  const WindowAndTwin screens;
+  ASSERT_TRUE(screens.window && screens.target) << SDL_GetError();
+  auto windowBackend = SdlRenderBackend::ForWindowSurface(screens.window);
+  auto surfaceBackend = SdlRenderBackend::ForSurface(screens.target);
+  ASSERT_TRUE(windowBackend && surfaceBackend);
+  constexpr std::size_t Upload = 24 * 16 * 4, Scaled = 20 * 20 * 4, Each = Upload + Scaled;
+  windowBackend->SetHiddenBudget(Each + Upload);  // one hidden texture's upload and copy, and not two
+  // Texture i is drawn 1:1 at row i and scaled beside it: it holds its upload and a copy.
+  const auto at = [](float x, float y, float u, float v) { return Vertex{{x, y}, Color::White(), {u, v}}; };
+  const std::vector<int> indices = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
+  const auto frame = [&](const std::vector<std::size_t>& shown, const std::vector<std::size_t>& drawn) {
+    std::vector<const Texture*> showing;
+    for (std::size_t i : shown) showing.push_back(art[i].get());
+    windowBackend->Showing(showing);
+    // The twin first: it uploads once, so every upload the window makes again decodes the file again.
+    for (SdlRenderBackend* backend : {surfaceBackend.get(), windowBackend.get()}) {
+      backend->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+      for (std::size_t i : drawn) {
+        const auto y = static_cast<float>(i * 21);
+        backend->DrawTriangles(art[i].get(),
+                               {at(0, y, 0, 0), at(24, y, 1, 0), at(24, y + 16, 1, 1), at(0, y + 16, 0, 1),
+                                at(30, y, 0, 0), at(50, y, 1, 0), at(50, y + 20, 1, 1), at(30, y + 20, 0, 1)},
+                               indices);
+      }
+      backend->EndFrame();
+    }
+    return screens.Alike();
+  };
+  const auto held = [&] { return std::pair{windowBackend->UploadBytes(), windowBackend->ScaledCopyBytes()}; };
+  using Held = std::pair<std::size_t, std::size_t>;
+  for (int twice = 0; twice < 2; ++twice) EXPECT_TRUE(frame({0, 1, 2}, {0, 1, 2}));  // the copies are kept
+  EXPECT_EQ(held(), Held(3 * Upload, 3 * Scaled));
+  EXPECT_TRUE(art[0]->IsReleased() && art[1]->IsReleased() && art[2]->IsReleased());
+  EXPECT_TRUE(frame({0, 1}, {0, 1}));  // one hidden: within the budget
+  EXPECT_EQ(held(), Held(3 * Upload, 3 * Scaled));
+  EXPECT_TRUE(frame({1}, {1}));  // two hidden: the one hidden first goes
+  EXPECT_EQ(held(), Held(2 * Upload, 2 * Scaled));
+  EXPECT_TRUE(frame({1, 2}, {1, 2}));  // the frame after: made again from the file, alike
+  EXPECT_EQ(held(), Held(3 * Upload, 2 * Scaled));  // a copy asked for in one frame is the scratch's, not kept
+  windowBackend->SetHiddenBudget(0);
+  EXPECT_TRUE(frame({2}, {2}));  // nothing hidden is kept; the one shown is, over the budget
+  EXPECT_EQ(held(), Held(Upload, Scaled));
+  EXPECT_TRUE(frame({0, 1, 2}, {0, 1, 2}));  // a page shown again after its uploads went
+  EXPECT_TRUE(frame({2}, {0, 2}));  // drawn though not named: made for the frame, and freed after it
+  EXPECT_EQ(held(), Held(Upload, Scaled));
+  art[2].reset();  // a texture shown and then destroyed leaves nothing
+  EXPECT_TRUE(frame({}, {}));
+  EXPECT_EQ(held(), Held(0, 0));
 }
 
 TEST_F(TextureDecodeTest, DamagedImagesHaveAClearOutcome) {
