@@ -37,6 +37,7 @@ constexpr int SolidCopyArea = 128 * 128;
 // the bands give what one copy of the whole size gives, from a small fraction of its memory.
 constexpr int SolidBand = 32;
 constexpr int TurnSteps = 360;                    // angles a turned copy is made at, per full turn
+constexpr std::size_t TurnedStepsKept = 16;       // steps of one spin the turned budget holds at the least
 constexpr int QuadIndices[6] = {0, 1, 2, 2, 3, 0};
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
@@ -704,9 +705,10 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
   SDL_Rect part{0, 0, canvas.w, canvas.h};  // of the canvas, in its own pixels
   SDL_Texture* copy = entry.texture;
   if (!copy) {
-    // A copy bigger than a quarter of the budget would crowd out the rest: such quads are turned every frame.
+    // A spin's copies pay only when the budget holds enough of its steps for one to come round again before it
+    // goes: a larger copy (a board-wide ray, a few MB each) is turned every frame, as far as it shows.
     const bool keep = steadySize && static_cast<std::size_t>(canvas.w) * static_cast<std::size_t>(canvas.h) * 4 <=
-                                        TurnedBudget / 4;
+                                        TurnedBudget / TurnedStepsKept;
     // Else turned into the frame's scratch, only as far as it shows.
     if (!keep) {
       const PixelRect shown = PixelRect{canvas.x, canvas.y, canvas.w, canvas.h}.Intersection(ClipArea());

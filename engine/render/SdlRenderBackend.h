@@ -96,7 +96,7 @@ class SdlRenderBackend final : public RenderBackend {
   static constexpr std::size_t TurnedBudget = 16u << 20;  // bytes of turned copies kept
   static constexpr std::size_t ScaledBudget = 24u << 20;  // bytes of scaled, tinted and solid copies kept
   // Bytes of uploads and copies kept for textures that are not shown.
-  static constexpr std::size_t HiddenBudget = 16u << 20;
+  static constexpr std::size_t HiddenBudget = 8u << 20;
   void SetHiddenBudget(std::size_t bytes) { hiddenBudget = bytes; }
   // Bytes held in scaled, tinted and solid copies.
   std::size_t ScaledCopyBytes() const { return scaledCopies.Bytes(); }
