@@ -30,6 +30,9 @@ namespace {
 
 // Uploads unused this long are freed (at once when their texture goes).
 constexpr std::int64_t StaleFrames = 300;
+// An upload with kept copies made of it (a background drawn at the window's size) serves only to make a new one:
+// unused this long, it goes while they stay.
+constexpr std::int64_t CopiedStaleFrames = 60;
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
 constexpr int SolidCopyArea = 128 * 128;
@@ -835,7 +838,8 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, const std::vector<Ve
 
 void SdlRenderBackend::DropStale() {
   for (auto it = uploads.begin(); it != uploads.end();) {
-    if (frame - it->second.lastFrame > StaleFrames || it->second.owner.expired()) {
+    const std::int64_t stale = scaledCopies.BytesFrom(it->first) != 0 ? CopiedStaleFrames : StaleFrames;
+    if (frame - it->second.lastFrame > stale || it->second.owner.expired()) {
       SDL_DestroyTexture(it->second.texture);
       it = uploads.erase(it);
     } else {

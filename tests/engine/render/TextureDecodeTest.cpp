@@ -25,6 +25,12 @@ std::uint32_t Pattern(int seed, int x, int y) {
   return 0xFF000000u | ((v * 2654435761u) & 0x00FFFFFFu);
 }
 
+// A whole texture drawn at x, y as w x h output pixels.
+struct Placed {
+  const Texture* texture;
+  float x, y, w, h;
+};
+
 // A hidden window on SDL's dummy video driver (drawn by a window's backend, which frees decoded pixels once it
 // holds them) and a surface of its size to draw the same frames into from the engine's pixels.
 struct WindowAndTwin {
@@ -42,6 +48,22 @@ struct WindowAndTwin {
     SDL_FreeSurface(target);
     if (window) SDL_DestroyWindow(window);
     SDL_VideoQuit();
+  }
+  // Draws the same frame with `twin` (first: it uploads once, so every upload the window's backend makes again
+  // decodes the file again) and `windowBackend`; whether both show the same pixels.
+  ::testing::AssertionResult Frame(SdlRenderBackend& twin, SdlRenderBackend& windowBackend,
+                                   const std::vector<Placed>& placed) const {
+    const auto at = [](float x, float y, float u, float v) { return Vertex{{x, y}, Color::White(), {u, v}}; };
+    for (SdlRenderBackend* backend : {&twin, &windowBackend}) {
+      backend->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+      for (const Placed& p : placed) {
+        backend->DrawTriangles(p.texture, {at(p.x, p.y, 0, 0), at(p.x + p.w, p.y, 1, 0), at(p.x + p.w, p.y + p.h, 1, 1),
+                                           at(p.x, p.y + p.h, 0, 1)},
+                               {0, 1, 2, 2, 3, 0});
+      }
+      backend->EndFrame();
+    }
+    return Alike();
   }
   // Both hold the same pixels.
   ::testing::AssertionResult Alike() const {
@@ -245,25 +267,17 @@ TEST_F(TextureDecodeTest, WhatTexturesNoLongerShownHeldGoesLeastRecentlyShownFir
   constexpr std::size_t Upload = 24 * 16 * 4, Scaled = 20 * 20 * 4, Each = Upload + Scaled;
   windowBackend->SetHiddenBudget(Each + Upload);  // one hidden texture's upload and copy, and not two
   // Texture i is drawn 1:1 at row i and scaled beside it: it holds its upload and a copy.
-  const auto at = [](float x, float y, float u, float v) { return Vertex{{x, y}, Color::White(), {u, v}}; };
-  const std::vector<int> indices = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
   const auto frame = [&](const std::vector<std::size_t>& shown, const std::vector<std::size_t>& drawn) {
     std::vector<const Texture*> showing;
     for (std::size_t i : shown) showing.push_back(art[i].get());
     windowBackend->Showing(showing);
-    // The twin first: it uploads once, so every upload the window makes again decodes the file again.
-    for (SdlRenderBackend* backend : {surfaceBackend.get(), windowBackend.get()}) {
-      backend->BeginFrame({0.2f, 0.3f, 0.4f, 1});
-      for (std::size_t i : drawn) {
-        const auto y = static_cast<float>(i * 21);
-        backend->DrawTriangles(art[i].get(),
-                               {at(0, y, 0, 0), at(24, y, 1, 0), at(24, y + 16, 1, 1), at(0, y + 16, 0, 1),
-                                at(30, y, 0, 0), at(50, y, 1, 0), at(50, y + 20, 1, 1), at(30, y + 20, 0, 1)},
-                               indices);
-      }
-      backend->EndFrame();
+    std::vector<Placed> placed;
+    for (std::size_t i : drawn) {
+      const auto y = static_cast<float>(i * 21);
+      placed.push_back({art[i].get(), 0, y, 24, 16});
+      placed.push_back({art[i].get(), 30, y, 20, 20});
     }
-    return screens.Alike();
+    return screens.Frame(*surfaceBackend, *windowBackend, placed);
   };
   const auto held = [&] { return std::pair{windowBackend->UploadBytes(), windowBackend->ScaledCopyBytes()}; };
   using Held = std::pair<std::size_t, std::size_t>;
@@ -333,6 +347,32 @@ TEST_F(TextureDecodeTest, WarmingATemplateDecodesEverySpriteItNames) {
   EXPECT_TRUE(Sprites::Load("Sprites/Back")->GetTexture()->IsDecoded());
   EXPECT_TRUE(Sprites::Load("Sprites/Deep")->GetTexture()->IsDecoded());
   EXPECT_EQ(Sprites::WarmTemplateArt("Prefabs/Missing"), 0);
+}
+
+// An upload with kept copies made of it (art drawn only scaled) goes after a second unused while its copies stay; a
+// new size made of it later decodes the file again and looks as it does from the engine's pixels. An upload
+// drawn 1:1 is kept as long as before.
+TEST_F(TextureDecodeTest, AnUploadOnlyItsCopiesDrawFromGoesSoonerAndComesBackAlikeForANewCopy) {
+  WritePng("Back", 24, 16, 11);
+  WritePng("Plain", 16, 8, 12);
+  const auto back = Texture::Load("Back"), plain = Texture::Load("Plain");
+  ASSERT_TRUE(back && plain);
+  TextureDecoder::WaitIdle();
+  const WindowAndTwin screens;
+  ASSERT_TRUE(screens.window && screens.target) << SDL_GetError();
+  auto windowBackend = SdlRenderBackend::ForWindowSurface(screens.window);
+  auto surfaceBackend = SdlRenderBackend::ForSurface(screens.target);
+  ASSERT_TRUE(windowBackend && surfaceBackend);
+  const Placed scaled{back.get(), 2, 2, 40, 30}, other{plain.get(), 40, 40, 16, 8};
+  for (int frame = 0; frame < 2; ++frame) {  // the scaled copy is kept from its second frame
+    ASSERT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, other}));
+  }
+  for (int frame = 0; frame < 70; ++frame) ASSERT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled}));
+  EXPECT_EQ(windowBackend->UploadBytes(), 16u * 8 * 4);  // Back's went; Plain's, unused as long, stays
+  EXPECT_EQ(windowBackend->ScaledCopyBytes(), 40u * 30 * 4);
+  EXPECT_TRUE(back->IsReleased());
+  EXPECT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {{back.get(), 4, 4, 50, 36}, other}));
+  EXPECT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, {back.get(), 20, 2, 24, 16}}));
 }
 
 }  // namespace
