@@ -30,9 +30,11 @@ namespace {
 
 // Uploads unused this long are freed (at once when their texture goes).
 constexpr std::int64_t StaleFrames = 300;
-// An upload with kept copies made of it (a background drawn at the window's size) serves only to make a new one:
-// unused this long, it goes while they stay.
+// A large upload with kept copies made of it (a page's background drawn at the window's size) serves only to make
+// a new one: unused this long, it goes while they stay. Small ones keep StaleFrames: a button's new size during
+// play would decode its image again on the drawing thread for next to no memory.
 constexpr std::int64_t CopiedStaleFrames = 60;
+constexpr std::size_t LargeUpload = 4u << 20;  // bytes
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
 constexpr int SolidCopyArea = 128 * 128;
@@ -838,7 +840,8 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, const std::vector<Ve
 
 void SdlRenderBackend::DropStale() {
   for (auto it = uploads.begin(); it != uploads.end();) {
-    const std::int64_t stale = scaledCopies.BytesFrom(it->first) != 0 ? CopiedStaleFrames : StaleFrames;
+    const bool copied = it->second.bytes >= LargeUpload && scaledCopies.BytesFrom(it->first) != 0;
+    const std::int64_t stale = copied ? CopiedStaleFrames : StaleFrames;
     if (frame - it->second.lastFrame > stale || it->second.owner.expired()) {
       SDL_DestroyTexture(it->second.texture);
       it = uploads.erase(it);

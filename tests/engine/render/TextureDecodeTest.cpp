@@ -349,27 +349,30 @@ TEST_F(TextureDecodeTest, WarmingATemplateDecodesEverySpriteItNames) {
   EXPECT_EQ(Sprites::WarmTemplateArt("Prefabs/Missing"), 0);
 }
 
-// An upload with kept copies made of it (art drawn only scaled) goes after a second unused while its copies stay; a
-// new size made of it later decodes the file again and looks as it does from the engine's pixels. An upload
-// drawn 1:1 is kept as long as before.
-TEST_F(TextureDecodeTest, AnUploadOnlyItsCopiesDrawFromGoesSoonerAndComesBackAlikeForANewCopy) {
-  WritePng("Back", 24, 16, 11);
+// A large upload with kept copies made of it (a background drawn only scaled) goes after a second unused while its
+// copies stay; a new size made of it later decodes the file again and looks as it does from the engine's pixels.
+// A small one, and one drawn 1:1, are kept as long as before.
+TEST_F(TextureDecodeTest, ALargeUploadOnlyItsCopiesDrawFromGoesSoonerAndComesBackAlikeForANewCopy) {
+  WritePng("Back", 1024, 1024, 11);  // 4 MB
+  WritePng("Small", 24, 16, 13);
   WritePng("Plain", 16, 8, 12);
-  const auto back = Texture::Load("Back"), plain = Texture::Load("Plain");
-  ASSERT_TRUE(back && plain);
+  const auto back = Texture::Load("Back"), small = Texture::Load("Small"), plain = Texture::Load("Plain");
+  ASSERT_TRUE(back && small && plain);
   TextureDecoder::WaitIdle();
   const WindowAndTwin screens;
   ASSERT_TRUE(screens.window && screens.target) << SDL_GetError();
   auto windowBackend = SdlRenderBackend::ForWindowSurface(screens.window);
   auto surfaceBackend = SdlRenderBackend::ForSurface(screens.target);
   ASSERT_TRUE(windowBackend && surfaceBackend);
-  const Placed scaled{back.get(), 2, 2, 40, 30}, other{plain.get(), 40, 40, 16, 8};
-  for (int frame = 0; frame < 2; ++frame) {  // the scaled copy is kept from its second frame
-    ASSERT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, other}));
+  const Placed scaled{back.get(), 2, 2, 40, 30}, smaller{small.get(), 2, 40, 12, 8}, other{plain.get(), 40, 40, 16, 8};
+  for (int frame = 0; frame < 2; ++frame) {  // the scaled copies are kept from their second frame
+    ASSERT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, smaller, other}));
   }
-  for (int frame = 0; frame < 70; ++frame) ASSERT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled}));
-  EXPECT_EQ(windowBackend->UploadBytes(), 16u * 8 * 4);  // Back's went; Plain's, unused as long, stays
-  EXPECT_EQ(windowBackend->ScaledCopyBytes(), 40u * 30 * 4);
+  for (int frame = 0; frame < 70; ++frame) {
+    ASSERT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, smaller}));
+  }
+  EXPECT_EQ(windowBackend->UploadBytes(), 24u * 16 * 4 + 16u * 8 * 4);  // Back's went; the others, as unused, stay
+  EXPECT_EQ(windowBackend->ScaledCopyBytes(), 40u * 30 * 4 + 12u * 8 * 4);
   EXPECT_TRUE(back->IsReleased());
   EXPECT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {{back.get(), 4, 4, 50, 36}, other}));
   EXPECT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, {back.get(), 20, 2, 24, 16}}));
