@@ -46,6 +46,9 @@ class RenderBackend {
   // instead of clearing them. False, with nothing begun, when that copy is no longer held, no longer fits or does
   // not hold all of the areas.
   virtual bool BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) = 0;
+  // The textures the scene shows now: those of all its draws, whether this frame redraws them or not. A backend
+  // that keeps what it made of textures may free what it made of one no longer shown.
+  virtual void Showing(const std::vector<const Texture*>& textures) { (void)textures; }
 };
 
 }  // namespace engine

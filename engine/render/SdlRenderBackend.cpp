@@ -31,6 +31,11 @@ namespace {
 
 // Uploads unused this long are freed (at once when their texture goes).
 constexpr std::int64_t StaleFrames = 300;
+// A large upload with kept copies made of it (a page's background drawn at the window's size) serves only to make
+// a new one: unused this long, it goes while they stay. Small ones keep StaleFrames: a button's new size during
+// play would decode its image again on the drawing thread for next to no memory.
+constexpr std::int64_t CopiedStaleFrames = 60;
+constexpr std::size_t LargeUpload = 4u << 20;  // bytes
 // A translucent fill at least this big (pixels) is drawn as a copy of a solid image with one alpha: SDL blends
 // a fill pixel by pixel through its generic path, several times slower than its constant-alpha blitter.
 constexpr int SolidCopyArea = 128 * 128;
@@ -38,6 +43,7 @@ constexpr int SolidCopyArea = 128 * 128;
 // the bands give what one copy of the whole size gives, from a small fraction of its memory.
 constexpr int SolidBand = 32;
 constexpr int TurnSteps = 360;                    // angles a turned copy is made at, per full turn
+constexpr std::size_t TurnedStepsKept = 16;       // steps of one spin the turned budget holds at the least
 constexpr int QuadIndices[6] = {0, 1, 2, 2, 3, 0};
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
@@ -530,12 +536,7 @@ int SdlRenderBackend::Height() const {
 
 std::size_t SdlRenderBackend::UploadBytes() const {
   std::size_t total = 0;
-  for (const auto& [id, up] : uploads) {
-    int w = 0, h = 0;
-    if (up.texture && SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h) == 0) {
-      total += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    }
-  }
+  for (const auto& [id, up] : uploads) total += up.bytes;
   return total;
 }
 
@@ -623,6 +624,7 @@ SDL_Texture* SdlRenderBackend::Upload(const Texture& texture) {
   up.texture = software ? MakeLockable(pixels) : MakeTexture(pixels);
   up.version = texture.Version();
   up.owner = texture.Lifetime();
+  up.bytes = up.texture ? static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()) * 4 : 0;
   if (up.texture && releasesPixels) texture.ReleasePixels();
   return up.texture;
 }
@@ -683,8 +685,8 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
   // Made from the upload, in the format it is drawn in, straight into the copy's own pixels.
   SDL_Texture* source = Upload(texture);
   if (!source) return nullptr;
-  return MakeCopy(scaledCopies, entry, TextureCache::Steady(entry), copyScratch, textureFormat, dw, dh,
-                  texture.Lifetime(), [&](SDL_Surface* to) {
+  return MakeCopy(scaledCopies, entry, TextureCache::Steady(entry), copyScratch, textureFormat, dw, dh, &texture,
+                  [&](SDL_Surface* to) {
     const LockedPixels from(source);
     if (!from.Surface() || CopyRegion(from.Surface(), src, to) != 0) return false;
     if (tint != NoTint) Tint(to, tint);
@@ -694,7 +696,7 @@ SDL_Texture* SdlRenderBackend::PreparedCopy(const Texture& texture, const SDL_Re
 
 SDL_Texture* SdlRenderBackend::MakeCopy(TextureCache& cache, TextureCache::Entry& entry, bool own,
                                         ScratchTexture& scratch, std::uint32_t format, int w, int h,
-                                        std::weak_ptr<const void> source, const std::function<bool(SDL_Surface*)>& fill) {
+                                        const Texture* source, const std::function<bool(SDL_Surface*)>& fill) {
   SDL_Texture* made = own ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h) : scratch.Take(w, h);
   if (!made) return nullptr;
   bool filled = false, opaque = false;
@@ -710,7 +712,8 @@ SDL_Texture* SdlRenderBackend::MakeCopy(TextureCache& cache, TextureCache::Entry
   }
   SDL_SetTextureUserData(made, opaque ? &OpaqueMark : nullptr);
   if (!own) return made;
-  cache.Store(entry, made, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, std::move(source));
+  cache.Store(entry, made, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4,
+              source ? source->Lifetime() : std::weak_ptr<const void>{}, source ? source->Id() : 0);
   return entry.texture;
 }
 
@@ -789,16 +792,17 @@ bool SdlRenderBackend::TryTurnedCopy(const Texture& texture, const TurnedQuad& q
   SDL_Rect part{0, 0, canvas.w, canvas.h};  // of the canvas, in its own pixels
   SDL_Texture* copy = entry.texture;
   if (!copy) {
-    // A copy bigger than a quarter of the budget would crowd out the rest: such quads are turned every frame.
+    // A spin's copies pay only when the budget holds enough of its steps for one to come round again before it
+    // goes: a larger copy (a board-wide ray, a few MB each) is turned every frame, as far as it shows.
     const bool keep = steadySize && static_cast<std::size_t>(canvas.w) * static_cast<std::size_t>(canvas.h) * 4 <=
-                                        TurnedBudget / 4;
+                                        TurnedBudget / TurnedStepsKept;
     // Else turned into the frame's scratch, only as far as it shows.
     if (!keep) {
       const PixelRect shown = PixelRect{canvas.x, canvas.y, canvas.w, canvas.h}.Intersection(ClipArea());
       if (shown.Empty()) return true;
       part = {shown.x - canvas.x, shown.y - canvas.y, shown.w, shown.h};
     }
-    copy = MakeCopy(turnedCopies, entry, keep, copyScratch, textureFormat, part.w, part.h, texture.Lifetime(),
+    copy = MakeCopy(turnedCopies, entry, keep, copyScratch, textureFormat, part.w, part.h, &texture,
                     [&](SDL_Surface* to) {
                       const LockedPixels source(Upload(texture));
                       if (!source.Surface() || to->format->format != source.Surface()->format->format ||
@@ -923,7 +927,9 @@ void SdlRenderBackend::DrawGeometry(const Texture* texture, const std::vector<Ve
 
 void SdlRenderBackend::DropStale() {
   for (auto it = uploads.begin(); it != uploads.end();) {
-    if (frame - it->second.lastFrame > StaleFrames || it->second.owner.expired()) {
+    const bool copied = it->second.bytes >= LargeUpload && scaledCopies.BytesFrom(it->first) != 0;
+    const std::int64_t stale = copied ? CopiedStaleFrames : StaleFrames;
+    if (frame - it->second.lastFrame > stale || it->second.owner.expired()) {
       SDL_DestroyTexture(it->second.texture);
       it = uploads.erase(it);
     } else {
@@ -933,6 +939,52 @@ void SdlRenderBackend::DropStale() {
   if (uniform.size() > UniformMemoLimit) uniform.clear();
   scaledCopies.DropUnusedSince(frame - StaleFrames);
   turnedCopies.DropUnusedSince(frame - StaleFrames);
+  DropHidden();
+}
+
+void SdlRenderBackend::Showing(const std::vector<const Texture*>& textures) {
+  ++showings;
+  for (const Texture* texture : textures) {
+    if (texture) shown[texture->Id()] = {showings, texture->Lifetime()};
+  }
+}
+
+void SdlRenderBackend::DropHidden() {
+  std::vector<std::pair<std::int64_t, std::uint64_t>> hidden;  // when last shown, texture id
+  std::size_t bytes = 0;
+  for (auto it = shown.begin(); it != shown.end();) {
+    const std::size_t held = it->second.last < showings ? BytesOf(it->first) : 0;
+    // Gone, or hidden with nothing made of it: nothing left to free.
+    if (it->second.owner.expired() || (it->second.last < showings && held == 0)) {
+      it = shown.erase(it);
+      continue;
+    }
+    if (held != 0) hidden.emplace_back(it->second.last, it->first);
+    bytes += held;
+    ++it;
+  }
+  if (bytes <= hiddenBudget) return;
+  std::sort(hidden.begin(), hidden.end());
+  for (const auto& [last, id] : hidden) {
+    bytes -= BytesOf(id);
+    Forget(id);
+    shown.erase(id);
+    if (bytes <= hiddenBudget) return;
+  }
+}
+
+std::size_t SdlRenderBackend::BytesOf(std::uint64_t id) const {
+  const auto up = uploads.find(id);
+  return (up == uploads.end() ? 0 : up->second.bytes) + scaledCopies.BytesFrom(id) + turnedCopies.BytesFrom(id);
+}
+
+void SdlRenderBackend::Forget(std::uint64_t id) {
+  if (const auto up = uploads.find(id); up != uploads.end()) {
+    SDL_DestroyTexture(up->second.texture);
+    uploads.erase(up);
+  }
+  scaledCopies.DropMadeFrom(id);
+  turnedCopies.DropMadeFrom(id);
 }
 
 void SdlRenderBackend::EndFrame() {

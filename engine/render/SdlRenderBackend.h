@@ -41,6 +41,8 @@ struct TurnedQuad;
 // and turned copies take their pixels from, written straight into their own streaming textures. A window's
 // backend lives as long as the window, so once it holds an image it lets the engine free its decoded copy
 // (decoded again from the file if ever needed, e.g. after the upload went stale or by another backend).
+// When told what the scene shows (Showing), it keeps what it made of textures no longer shown (a page left, a
+// pop-up gone) within a budget of bytes, and frees the least recently shown first.
 // The frame may redraw only some areas of a target that keeps its pixels (a surface); the window's surface is
 // then presented area by area. Such a target can also keep a copy of its pixels to start a later frame from.
 // Does not implement: render targets, shaders, anything 3D.
@@ -73,6 +75,7 @@ class SdlRenderBackend final : public RenderBackend {
   bool KeepsPixels() const override { return keepsPixels; }
   std::uint64_t SaveImage(const std::vector<PixelRect>& areas) override;
   bool BeginFrameFrom(std::uint64_t image, const std::vector<PixelRect>& areas) override;
+  void Showing(const std::vector<const Texture*>& textures) override;
   // A frame that draws nothing: what is kept for animations ages as in a drawn frame, so it goes at rest.
   void Idle();
 
@@ -92,6 +95,9 @@ class SdlRenderBackend final : public RenderBackend {
 
   static constexpr std::size_t TurnedBudget = 16u << 20;  // bytes of turned copies kept
   static constexpr std::size_t ScaledBudget = 24u << 20;  // bytes of scaled, tinted and solid copies kept
+  // Bytes of uploads and copies kept for textures that are not shown.
+  static constexpr std::size_t HiddenBudget = 8u << 20;
+  void SetHiddenBudget(std::size_t bytes) { hiddenBudget = bytes; }
   // Bytes held in scaled, tinted and solid copies.
   std::size_t ScaledCopyBytes() const { return scaledCopies.Bytes(); }
   // Bytes of the uploaded images (a software renderer's own copy of each image's pixels).
@@ -107,6 +113,11 @@ class SdlRenderBackend final : public RenderBackend {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     std::int64_t lastFrame = 0;
+    std::weak_ptr<const void> owner;  // the texture's lifetime
+    std::size_t bytes = 0;
+  };
+  struct Shown {
+    std::int64_t last = 0;            // the Showing call that last named it
     std::weak_ptr<const void> owner;  // the texture's lifetime
   };
 
@@ -149,11 +160,17 @@ class SdlRenderBackend final : public RenderBackend {
   // there, when `own` (a steady copy); else in `scratch`, so that the steps of an animation neither allocate nor
   // crowd out the copies in use. What to draw from (its top-left w x h); null when it failed.
   SDL_Texture* MakeCopy(TextureCache& cache, TextureCache::Entry& entry, bool own, ScratchTexture& scratch,
-                        std::uint32_t format, int w, int h, std::weak_ptr<const void> source,
+                        std::uint32_t format, int w, int h, const Texture* source,
                         const std::function<bool(SDL_Surface*)>& fill);
   // The region `src` of `texture` scaled to dw x dh and tinted.
   SDL_Texture* PreparedCopy(const Texture& texture, const SDL_Rect& src, int dw, int dh, std::uint32_t tint);
   void DropStale();
+  // Frees what was made of textures no longer shown, the least recently shown first, down to the hidden budget.
+  void DropHidden();
+  // Bytes of the upload and the copies made of the texture `id`.
+  std::size_t BytesOf(std::uint64_t id) const;
+  // Frees the upload and the copies made of the texture `id`.
+  void Forget(std::uint64_t id);
 
   SDL_Renderer* renderer;
   bool software;
@@ -165,6 +182,9 @@ class SdlRenderBackend final : public RenderBackend {
   std::vector<PixelRect> frameAreas;    // the areas the frame redraws; empty: all of it
   std::int64_t frame = 0;
   std::unordered_map<std::uint64_t, Uploaded> uploads;
+  std::unordered_map<std::uint64_t, Shown> shown;  // texture id -> when the scene last showed it
+  std::int64_t showings = 0;                       // Showing calls so far
+  std::size_t hiddenBudget = HiddenBudget;
   TextureCache scaledCopies;
   TextureCache turnedCopies;
   ScratchTexture copyScratch;   // scaled and tinted copies made for one frame

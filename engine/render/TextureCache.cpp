@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <iterator>
+
 namespace engine {
 
 TextureCache::TextureCache(std::size_t budgetBytes) : budget(budgetBytes) {}
@@ -26,14 +28,16 @@ TextureCache::Entry& TextureCache::Touch(const std::string& key, std::int64_t fr
   return e;
 }
 
-void TextureCache::Store(Entry& entry, SDL_Texture* texture, std::size_t size, std::weak_ptr<const void> source) {
+void TextureCache::Store(Entry& entry, SDL_Texture* texture, std::size_t size, std::weak_ptr<const void> source,
+                         std::uint64_t sourceId) {
   entry.hasSource = !source.expired();
   entry.source = std::move(source);
   SDL_DestroyTexture(entry.texture);
-  bytes -= entry.bytes;
+  Count(entry, false);
   entry.texture = texture;
   entry.bytes = texture ? size : 0;
-  bytes += entry.bytes;
+  entry.sourceId = sourceId;
+  Count(entry, true);
   // The entry just touched is the front one and stays, even alone over budget: it is being drawn.
   while (bytes > budget && entries.size() > 1 && &entries.back() != &entry) DropOldest();
 }
@@ -41,22 +45,39 @@ void TextureCache::Store(Entry& entry, SDL_Texture* texture, std::size_t size, s
 void TextureCache::DropUnusedSince(std::int64_t frame) {
   while (!entries.empty() && entries.back().lastFrame < frame) DropOldest();
   for (auto it = entries.begin(); it != entries.end();) {
-    if (!it->hasSource || !it->source.expired()) {
-      ++it;
-      continue;
-    }
-    bytes -= it->bytes;
-    SDL_DestroyTexture(it->texture);
-    index.erase(it->key);
-    it = entries.erase(it);
+    it = it->hasSource && it->source.expired() ? Erase(it) : std::next(it);
   }
 }
 
-void TextureCache::DropOldest() {
-  bytes -= entries.back().bytes;
-  SDL_DestroyTexture(entries.back().texture);
-  index.erase(entries.back().key);
-  entries.pop_back();
+void TextureCache::DropMadeFrom(std::uint64_t sourceId) {
+  if (sourceId == 0 || BytesFrom(sourceId) == 0) return;
+  for (auto it = entries.begin(); it != entries.end();) it = it->sourceId == sourceId ? Erase(it) : std::next(it);
+}
+
+std::size_t TextureCache::BytesFrom(std::uint64_t sourceId) const {
+  const auto found = bytesFrom.find(sourceId);
+  return found == bytesFrom.end() ? 0 : found->second;
+}
+
+void TextureCache::DropOldest() { Erase(std::prev(entries.end())); }
+
+std::list<TextureCache::Entry>::iterator TextureCache::Erase(std::list<Entry>::iterator it) {
+  Count(*it, false);
+  SDL_DestroyTexture(it->texture);
+  index.erase(it->key);
+  return entries.erase(it);
+}
+
+void TextureCache::Count(const Entry& entry, bool add) {
+  if (add) {
+    bytes += entry.bytes;
+    if (entry.sourceId != 0 && entry.bytes != 0) bytesFrom[entry.sourceId] += entry.bytes;
+    return;
+  }
+  bytes -= entry.bytes;
+  if (entry.sourceId == 0 || entry.bytes == 0) return;
+  const auto found = bytesFrom.find(entry.sourceId);
+  if ((found->second -= entry.bytes) == 0) bytesFrom.erase(found);
 }
 
 }  // namespace engine

@@ -135,6 +135,13 @@ std::vector<DamageTracker::Item> Items(const std::vector<PreparedDraw>& draws) {
   return items;
 }
 
+std::vector<const Texture*> TexturesOf(const std::vector<PreparedDraw>& draws) {
+  std::vector<const Texture*> textures;
+  textures.reserve(draws.size());
+  for (const PreparedDraw& d : draws) textures.push_back(d.texture.get());
+  return textures;
+}
+
 Rect ToRect(const PixelRect& r) {
   return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
 }
@@ -245,6 +252,7 @@ bool UiRenderer::DrawChanges(RenderBackend& backend, DamageTracker& tracker) {
   if (tracker.Shows(revision, width, height)) return false;
   Screen::Override size(width, height);
   const std::vector<PreparedDraw> draws = Collect(static_cast<float>(height));
+  backend.Showing(TexturesOf(draws));
   const DamageRegion damage = tracker.Update(Items(draws), width, height, revision);
   if (damage.Empty()) return false;
   if (!backend.KeepsPixels()) {

@@ -25,6 +25,57 @@ std::uint32_t Pattern(int seed, int x, int y) {
   return 0xFF000000u | ((v * 2654435761u) & 0x00FFFFFFu);
 }
 
+// A whole texture drawn at x, y as w x h output pixels.
+struct Placed {
+  const Texture* texture;
+  float x, y, w, h;
+};
+
+// A hidden window on SDL's dummy video driver (drawn by a window's backend, which frees decoded pixels once it
+// holds them) and a surface of its size to draw the same frames into from the engine's pixels.
+struct WindowAndTwin {
+  WindowAndTwin() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // offered only when asked for by name
+    const bool video = SDL_VideoInit("dummy") == 0;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    if (!video) return;
+    window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+  }
+  WindowAndTwin(const WindowAndTwin&) = delete;
+  WindowAndTwin& operator=(const WindowAndTwin&) = delete;
+  ~WindowAndTwin() {
+    SDL_FreeSurface(target);
+    if (window) SDL_DestroyWindow(window);
+    SDL_VideoQuit();
+  }
+  // Draws the same frame with `twin` (first: it uploads once, so every upload the window's backend makes again
+  // decodes the file again) and `windowBackend`; whether both show the same pixels.
+  ::testing::AssertionResult Frame(SdlRenderBackend& twin, SdlRenderBackend& windowBackend,
+                                   const std::vector<Placed>& placed) const {
+    const auto at = [](float x, float y, float u, float v) { return Vertex{{x, y}, Color::White(), {u, v}}; };
+    for (SdlRenderBackend* backend : {&twin, &windowBackend}) {
+      backend->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+      for (const Placed& p : placed) {
+        backend->DrawTriangles(p.texture, {at(p.x, p.y, 0, 0), at(p.x + p.w, p.y, 1, 0), at(p.x + p.w, p.y + p.h, 1, 1),
+                                           at(p.x, p.y + p.h, 0, 1)},
+                               {0, 1, 2, 2, 3, 0});
+      }
+      backend->EndFrame();
+    }
+    return Alike();
+  }
+  // Both hold the same pixels.
+  ::testing::AssertionResult Alike() const {
+    const auto diff = DamageCheck::Difference(*SDL_GetWindowSurface(window), *target);
+    if (!diff) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << diff->w << "x" << diff->h << " differ at " << diff->x << "," << diff->y;
+  }
+
+  SDL_Window* window = nullptr;
+  SDL_Surface* target = nullptr;
+};
+
 class TextureDecodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -161,15 +212,11 @@ TEST_F(TextureDecodeTest, AWindowsBackendDrawsFromItsUploadsWhatTheEnginesPixels
   WritePng("Art", 24, 16, 5);
   const auto texture = Texture::Load("Art");
   ASSERT_TRUE(texture);
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // offered only when asked for by name
-  ASSERT_EQ(SDL_VideoInit("dummy"), 0) << SDL_GetError();
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+  const WindowAndTwin screens;
+  ASSERT_TRUE(screens.window && screens.target) << SDL_GetError();
   {
-    auto windowBackend = SdlRenderBackend::ForWindowSurface(window);
-    auto surfaceBackend = SdlRenderBackend::ForSurface(target);
+    auto windowBackend = SdlRenderBackend::ForWindowSurface(screens.window);
+    auto surfaceBackend = SdlRenderBackend::ForSurface(screens.target);
     ASSERT_TRUE(windowBackend && surfaceBackend);
     const Color tint{1, 0.6f, 0.8f, 0.7f}, white = Color::White();
     const auto at = [](float x, float y, Color c, float u, float v) { return Vertex{{x, y}, c, {u, v}}; };
@@ -193,16 +240,65 @@ TEST_F(TextureDecodeTest, AWindowsBackendDrawsFromItsUploadsWhatTheEnginesPixels
           EXPECT_TRUE(texture->IsReleased());
         }
       }
-      const auto diff = DamageCheck::Difference(*SDL_GetWindowSurface(window), *target);
-      EXPECT_FALSE(diff) << "frame " << frame << ": " << diff->w << "x" << diff->h << " at " << diff->x << ","
-                         << diff->y;
+      EXPECT_TRUE(screens.Alike()) << "frame " << frame;
     }
     EXPECT_GT(windowBackend->ScaledCopyBytes(), 0u);
     EXPECT_GT(windowBackend->TurnedCopyBytes(), 0u);
   }
-  SDL_FreeSurface(target);
-  SDL_DestroyWindow(window);
-  SDL_VideoQuit();
+}
+
+// What is made of textures the scene no longer shows is kept within the hidden budget, the least recently shown
+// going first, while what is shown stays whatever its size; a texture whose upload and copies went (its decoded
+// pixels released long before) draws as it did when drawn again, the frame after or a page later.
+TEST_F(TextureDecodeTest, WhatTexturesNoLongerShownHeldGoesLeastRecentlyShownFirstAndTheyComeBackAlike) {
+  const std::vector<std::string> names = {"Home", "Board", "Pause"};
+  std::vector<std::shared_ptr<Texture>> art;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    WritePng(names[i], 24, 16, static_cast<int>(i) + 7);
+    art.push_back(Texture::Load(names[i]));
+    ASSERT_TRUE(art.back());
+  }
+  TextureDecoder::WaitIdle();
+  const WindowAndTwin screens;
+  ASSERT_TRUE(screens.window && screens.target) << SDL_GetError();
+  auto windowBackend = SdlRenderBackend::ForWindowSurface(screens.window);
+  auto surfaceBackend = SdlRenderBackend::ForSurface(screens.target);
+  ASSERT_TRUE(windowBackend && surfaceBackend);
+  constexpr std::size_t Upload = 24 * 16 * 4, Scaled = 20 * 20 * 4, Each = Upload + Scaled;
+  windowBackend->SetHiddenBudget(Each + Upload);  // one hidden texture's upload and copy, and not two
+  // Texture i is drawn 1:1 at row i and scaled beside it: it holds its upload and a copy.
+  const auto frame = [&](const std::vector<std::size_t>& shown, const std::vector<std::size_t>& drawn) {
+    std::vector<const Texture*> showing;
+    for (std::size_t i : shown) showing.push_back(art[i].get());
+    windowBackend->Showing(showing);
+    std::vector<Placed> placed;
+    for (std::size_t i : drawn) {
+      const auto y = static_cast<float>(i * 21);
+      placed.push_back({art[i].get(), 0, y, 24, 16});
+      placed.push_back({art[i].get(), 30, y, 20, 20});
+    }
+    return screens.Frame(*surfaceBackend, *windowBackend, placed);
+  };
+  const auto held = [&] { return std::pair{windowBackend->UploadBytes(), windowBackend->ScaledCopyBytes()}; };
+  using Held = std::pair<std::size_t, std::size_t>;
+  for (int twice = 0; twice < 2; ++twice) EXPECT_TRUE(frame({0, 1, 2}, {0, 1, 2}));  // the copies are kept
+  EXPECT_EQ(held(), Held(3 * Upload, 3 * Scaled));
+  EXPECT_TRUE(art[0]->IsReleased() && art[1]->IsReleased() && art[2]->IsReleased());
+  EXPECT_TRUE(frame({0, 1}, {0, 1}));  // one hidden: within the budget
+  EXPECT_EQ(held(), Held(3 * Upload, 3 * Scaled));
+  EXPECT_TRUE(frame({1}, {1}));  // two hidden: the one hidden first goes
+  EXPECT_EQ(held(), Held(2 * Upload, 2 * Scaled));
+  EXPECT_TRUE(frame({1, 2}, {1, 2}));  // the frame after: made again from the file, alike
+  EXPECT_EQ(held(), Held(3 * Upload, 2 * Scaled));  // a copy asked for in one frame is the scratch's, not kept
+  windowBackend->SetHiddenBudget(0);
+  EXPECT_TRUE(frame({2}, {2}));  // nothing hidden is kept; the one shown is, over the budget
+  EXPECT_EQ(held(), Held(Upload, Scaled));
+  EXPECT_TRUE(frame({0, 1, 2}, {0, 1, 2}));  // a page shown again after its uploads went
+  EXPECT_TRUE(frame({2}, {0, 2}));  // drawn though not named: made for the frame, and freed after it
+  EXPECT_EQ(held(), Held(Upload, Scaled));
+  art[2].reset();  // a texture shown and then destroyed leaves nothing
+  EXPECT_TRUE(frame({}, {}));
+  EXPECT_EQ(held(), Held(0, 0));
 }
 
 TEST_F(TextureDecodeTest, DamagedImagesHaveAClearOutcome) {
@@ -251,6 +347,35 @@ TEST_F(TextureDecodeTest, WarmingATemplateDecodesEverySpriteItNames) {
   EXPECT_TRUE(Sprites::Load("Sprites/Back")->GetTexture()->IsDecoded());
   EXPECT_TRUE(Sprites::Load("Sprites/Deep")->GetTexture()->IsDecoded());
   EXPECT_EQ(Sprites::WarmTemplateArt("Prefabs/Missing"), 0);
+}
+
+// A large upload with kept copies made of it (a background drawn only scaled) goes after a second unused while its
+// copies stay; a new size made of it later decodes the file again and looks as it does from the engine's pixels.
+// A small one, and one drawn 1:1, are kept as long as before.
+TEST_F(TextureDecodeTest, ALargeUploadOnlyItsCopiesDrawFromGoesSoonerAndComesBackAlikeForANewCopy) {
+  WritePng("Back", 1024, 1024, 11);  // 4 MB
+  WritePng("Small", 24, 16, 13);
+  WritePng("Plain", 16, 8, 12);
+  const auto back = Texture::Load("Back"), small = Texture::Load("Small"), plain = Texture::Load("Plain");
+  ASSERT_TRUE(back && small && plain);
+  TextureDecoder::WaitIdle();
+  const WindowAndTwin screens;
+  ASSERT_TRUE(screens.window && screens.target) << SDL_GetError();
+  auto windowBackend = SdlRenderBackend::ForWindowSurface(screens.window);
+  auto surfaceBackend = SdlRenderBackend::ForSurface(screens.target);
+  ASSERT_TRUE(windowBackend && surfaceBackend);
+  const Placed scaled{back.get(), 2, 2, 40, 30}, smaller{small.get(), 2, 40, 12, 8}, other{plain.get(), 40, 40, 16, 8};
+  for (int frame = 0; frame < 2; ++frame) {  // the scaled copies are kept from their second frame
+    ASSERT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, smaller, other}));
+  }
+  for (int frame = 0; frame < 70; ++frame) {
+    ASSERT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, smaller}));
+  }
+  EXPECT_EQ(windowBackend->UploadBytes(), 24u * 16 * 4 + 16u * 8 * 4);  // Back's went; the others, as unused, stay
+  EXPECT_EQ(windowBackend->ScaledCopyBytes(), 40u * 30 * 4 + 12u * 8 * 4);
+  EXPECT_TRUE(back->IsReleased());
+  EXPECT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {{back.get(), 4, 4, 50, 36}, other}));
+  EXPECT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, {back.get(), 20, 2, 24, 16}}));
 }
 
 }  // namespace

@@ -156,15 +156,14 @@ TEST(TurnedDrawTest, MirroredAndSkewedQuadsKeepTheirShape) {
   }
 }
 
-// An effect that grows as it turns (a burst of light) meets every size once and may outgrow what a kept copy may
-// hold: it is still turned as a copy, not left to the triangle filler, made only where it shows, and kept nowhere.
-// Drawn in parts (the areas a partial redraw clips to) it gives the pixels it gives drawn whole.
-TEST(TurnedDrawTest, AQuadGrowingAsItTurnsIsTurnedEveryFrameOnlyWhereItShowsAndKeepsNoCopy) {
+// Draws a quad turning by 7 degrees a frame, `first` pixels wide at first and growing by `growth` each frame, whole and in
+// two clipped areas, each frame against the triangle filler.
+void TurnedEveryFrame(float first, float growth) {
   const auto glow = Glow(256);
   const std::vector<PixelRect> areas = {{3, 5, 61, 40}, {64, 60, 64, 68}};
   Target whole, parts;
   for (int frame = 0; frame < 6; ++frame) {
-    const float side = 700 + 150.0f * static_cast<float>(frame);  // up to 1,450 pixels
+    const float side = first + growth * static_cast<float>(frame);  // growing: up to 1,450 pixels
     const auto quad = TurnedQuad({70.3f, 58.6f}, side, side * 0.8f, 20 + 7 * frame, {1, 0.9f, 0.6f, 0.8f});
     Target reference;
     DrawReference(reference.surface, *glow, quad);
@@ -194,6 +193,22 @@ TEST(TurnedDrawTest, AQuadGrowingAsItTurnsIsTurnedEveryFrameOnlyWhereItShowsAndK
   }
   EXPECT_EQ(whole.backend->TurnedCopyBytes(), 0u);
   EXPECT_LE(parts.backend->ScratchBytes(), 2u * 64 * 68 * 4) << "made larger than the areas it shows in";
+}
+
+// An effect that grows as it turns (a burst of light) meets every size once and may outgrow what a kept copy may
+// hold, and a large spin at one size (a board-wide ray) would keep copies too big for the budget to hold enough
+// of its steps to come round again: either is still turned as a copy, not left to the triangle filler, made only
+// where it shows, and kept nowhere. Drawn in parts (the areas a partial redraw clips to) it gives the pixels it
+// gives drawn whole.
+TEST(TurnedDrawTest, AGrowingOrLargeSpinIsTurnedEveryFrameOnlyWhereItShowsAndKeepsNoCopy) {
+  struct Case {
+    const char* name;
+    float first, growth;  // side in the first frame, pixels, and what each frame adds
+  };
+  for (const Case& c : {Case{"growing", 700, 150}, Case{"large spin", 560, 0}}) {
+    SCOPED_TRACE(c.name);
+    TurnedEveryFrame(c.first, c.growth);
+  }
 }
 
 TEST(TurnedDrawTest, TurnedCopiesStayWithinTheirBudgetThroughWholeTurns) {
