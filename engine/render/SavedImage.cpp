@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 namespace engine {
 namespace {
@@ -11,8 +12,6 @@ namespace {
 std::atomic<std::uint64_t> nextId{1};
 
 }  // namespace
-
-void SavedImage::SdlFree::operator()(std::uint8_t* p) const { SDL_free(p); }
 
 std::uint64_t SavedImage::Save(const SDL_Surface& surface, const std::vector<PixelRect>& areas) {
   const PixelRect bounds{0, 0, surface.w, surface.h};
@@ -30,7 +29,7 @@ std::uint64_t SavedImage::Save(const SDL_Surface& surface, const std::vector<Pix
   if (!pixels || size < bytes) {
     Drop();
     // Not value-initialised: every byte used is written below.
-    pixels.reset(static_cast<std::uint8_t*>(SDL_malloc(bytes)));
+    pixels.reset(new (std::nothrow) std::uint8_t[bytes]);
     if (!pixels) return 0;
     size = bytes;
   }

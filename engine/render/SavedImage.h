@@ -40,11 +40,7 @@ class SavedImage {
   // The part holding all of `area`, if one does.
   const Part* Holding(const PixelRect& area) const;
 
-  // From SDL's allocator, as the window's other pixel memory is (in huge pages where it is large).
-  struct SdlFree {
-    void operator()(std::uint8_t* p) const;
-  };
-  std::unique_ptr<std::uint8_t[], SdlFree> pixels;
+  std::unique_ptr<std::uint8_t[]> pixels;
   std::size_t size = 0;  // bytes allocated
   std::vector<Part> parts;
   int width = 0, height = 0;
