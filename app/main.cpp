@@ -24,7 +24,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataDirectory.h"
-#include "engine/platform/HugePageAllocator.h"
 #include "game/screens/NewGamesScenes.h"
 #include "sdklib/LocalSdk.h"
 #include "sdklib/SdkConsoleCommands.h"
@@ -91,8 +90,6 @@ int main(int argc, char** argv) {
   // own, given back when freed; glibc's default raises the threshold after the first such free, and the heap then
   // keeps the freed pixels resident (about 45 MB while the bot plays in a window).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  // The window's pixel memory in huge pages: its copies fault in and are given back (at quit too) 2 MB at a time.
-  engine::HugePageAllocator::InstallForSdl();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (BalanceLabCommand::Wanted(args)) return BalanceLabCommand::Main(args);
   const CommandLine line = CommandLine::Parse(args);
