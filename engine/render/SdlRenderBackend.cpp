@@ -375,54 +375,33 @@ struct TurnedSampling {
   double c = 0, s = 0, kx = 0, ky = 0, dux = 0, dvx = 0;
 };
 
-// Output columns turned together: the texels a block this wide reads stay in the nearest cache from one row to the
-// next (a row across the whole part reads a tilted line of the region, a new cache line nearly every pixel).
-constexpr int TurnBlock = 64;
-
-// Rows [first, last) of the part, each pixel sampled from its own place (see TurnPixels), in blocks of columns.
+// Rows [first, last) of the part, each pixel sampled from its own place (see TurnPixels).
 template <typename Texel>
 void TurnRows(const SDL_Surface& source, const TurnedSampling& g, const Texel& texel, SDL_Surface& out, int first,
               int last) {
   const TurnedQuad& q = g.q;
   const double w = q.src.w, h = q.src.h;
   const auto* texels = static_cast<const std::uint8_t*>(source.pixels) + q.src.y * source.pitch + q.src.x * 4;
-  const auto rowOf = [&](int y) {
-    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out.pixels) + y * out.pitch);
-  };
-  struct Row {
-    double u0, v0;
-    int from, to;
-  };
-  std::vector<Row> rows;
-  rows.reserve(static_cast<std::size_t>(last - first));
   for (int y = first; y < last; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out.pixels) + y * out.pitch);
     const double dx = 0.5 - g.canvas.w / 2.0, dy = g.part.y + y + 0.5 - g.canvas.h / 2.0;
     const double u0 = (dx * g.c + dy * g.s) * g.kx + w / 2, v0 = (-dx * g.s + dy * g.c) * g.ky + h / 2;
     // The row's stretch that can meet the region (with a margin for rounding; the test below decides each pixel),
     // so the corners of the canvas, outside the turned region, cost a clear.
     const auto [from, to] =
         InsideSpan(u0 + g.part.x * g.dux, g.dux, w, InsideSpan(v0 + g.part.x * g.dvx, g.dvx, h, {0, g.part.w}));
-    std::uint32_t* row = rowOf(y);
     std::fill(row, row + from, 0u);
     std::fill(row + std::max(from, to), row + g.part.w, 0u);
-    rows.push_back({u0, v0, from, to});
-  }
-  for (int block = 0; block < g.part.w; block += TurnBlock) {
-    for (int y = first; y < last; ++y) {
-      const Row& r = rows[static_cast<std::size_t>(y - first)];
-      std::uint32_t* row = rowOf(y);
-      const int end = std::min(r.to, block + TurnBlock);
-      for (int x = std::max(r.from, block); x < end; ++x) {
-        const double at = g.part.x + x;
-        const double u = r.u0 + at * g.dux, v = r.v0 + at * g.dvx;
-        if (u < 0 || v < 0 || u >= w || v >= h) {
-          row[x] = 0;
-          continue;
-        }
-        std::uint32_t p;
-        std::memcpy(&p, texels + static_cast<int>(v) * source.pitch + static_cast<int>(u) * 4, sizeof p);
-        row[x] = texel(p);
+    for (int x = from; x < to; ++x) {
+      const double at = g.part.x + x;
+      const double u = u0 + at * g.dux, v = v0 + at * g.dvx;
+      if (u < 0 || v < 0 || u >= w || v >= h) {
+        row[x] = 0;
+        continue;
       }
+      std::uint32_t p;
+      std::memcpy(&p, texels + static_cast<int>(v) * source.pitch + static_cast<int>(u) * 4, sizeof p);
+      row[x] = texel(p);
     }
   }
 }
