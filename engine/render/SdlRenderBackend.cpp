@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -620,8 +621,20 @@ SDL_Texture* SdlRenderBackend::MakeLockable(SDL_Surface* rgba) {
   bool filled = false;
   if (made) {
     const LockedPixels to(made);
-    filled = to.Surface() && SDL_ConvertPixels(rgba->w, rgba->h, rgba->format->format, rgba->pixels, rgba->pitch,
-                                               textureFormat, to.Surface()->pixels, to.Surface()->pitch) == 0;
+    filled = to.Surface() != nullptr;
+    // Row by row, so a large image's conversion is shared among the drawing threads.
+    std::atomic<bool> converted{true};
+    if (filled) {
+      RowWorkers::Shared().Run(rgba->h, rgba->w, [&](int first, int last) {
+        const auto* from = static_cast<const std::uint8_t*>(rgba->pixels) + first * rgba->pitch;
+        auto* into = static_cast<std::uint8_t*>(to.Surface()->pixels) + first * to.Surface()->pitch;
+        if (SDL_ConvertPixels(rgba->w, last - first, rgba->format->format, from, rgba->pitch, textureFormat, into,
+                              to.Surface()->pitch) != 0) {
+          converted = false;
+        }
+      });
+    }
+    filled = filled && converted;
   }
   if (!filled) {
     if (made) SDL_DestroyTexture(made);
