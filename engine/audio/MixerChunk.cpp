@@ -26,6 +26,8 @@ void MixerChunk::Decode() {
   chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) Log::Error("[Audio] cannot decode " + name + ": " + Mix_GetError());
   bytes = {};
+  // SDL frees what it keeps per thread (its error text) only for threads of its own.
+  SDL_TLSCleanup();
   ready.store(true, std::memory_order_release);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/RowWorkers.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -48,10 +50,13 @@ void RowWorkers::Serve() {
   std::unique_lock lock(mutex);
   for (;;) {
     wake.wait(lock, [&] { return stop || generation != seen; });
-    if (stop) return;
+    if (stop) break;
     seen = generation;
     DrawStripes(lock, seen);
   }
+  lock.unlock();
+  // SDL frees what it keeps per thread (an error text of a failed conversion) only for threads of its own.
+  SDL_TLSCleanup();
 }
 
 void RowWorkers::DrawStripes(std::unique_lock<std::mutex>& lock, std::uint64_t job) {
