@@ -942,7 +942,13 @@ void SdlRenderBackend::Showing(const std::vector<const Texture*>& textures) {
 }
 
 void SdlRenderBackend::DropHidden() {
-  std::vector<std::pair<std::int64_t, std::uint64_t>> hidden;  // when last shown, texture id
+  struct Hidden {
+    std::int64_t last;  // when last shown
+    std::uint64_t id;
+    std::size_t held;
+    bool operator<(const Hidden& other) const { return last < other.last; }
+  };
+  std::vector<Hidden> hidden;
   std::size_t bytes = 0;
   for (auto it = shown.begin(); it != shown.end();) {
     const std::size_t held = it->second.last < showings ? BytesOf(it->first) : 0;
@@ -951,16 +957,16 @@ void SdlRenderBackend::DropHidden() {
       it = shown.erase(it);
       continue;
     }
-    if (held != 0) hidden.emplace_back(it->second.last, it->first);
+    if (held != 0) hidden.push_back({it->second.last, it->first, held});
     bytes += held;
     ++it;
   }
   if (bytes <= hiddenBudget) return;
   std::sort(hidden.begin(), hidden.end());
-  for (const auto& [last, id] : hidden) {
-    bytes -= BytesOf(id);
-    Forget(id);
-    shown.erase(id);
+  for (const Hidden& h : hidden) {
+    bytes -= h.held;
+    Forget(h.id);
+    shown.erase(h.id);
     if (bytes <= hiddenBudget) return;
   }
 }

@@ -65,6 +65,11 @@ struct WindowAndTwin {
     }
     return Alike();
   }
+  // The window's backend and its twin drawing into `target`.
+  struct Backends {
+    std::unique_ptr<SdlRenderBackend> window, twin;
+  };
+  Backends MakeBackends() const { return {SdlRenderBackend::ForWindowSurface(window), SdlRenderBackend::ForSurface(target)}; }
   // Both hold the same pixels.
   ::testing::AssertionResult Alike() const {
     const auto diff = DamageCheck::Difference(*SDL_GetWindowSurface(window), *target);
@@ -260,26 +265,24 @@ TEST_F(TextureDecodeTest, WhatTexturesNoLongerShownHeldGoesLeastRecentlyShownFir
   }
   TextureDecoder::WaitIdle();
   const WindowAndTwin screens;
-  ASSERT_TRUE(screens.window && screens.target) << SDL_GetError();
-  auto windowBackend = SdlRenderBackend::ForWindowSurface(screens.window);
-  auto surfaceBackend = SdlRenderBackend::ForSurface(screens.target);
-  ASSERT_TRUE(windowBackend && surfaceBackend);
+  const auto backends = screens.MakeBackends();
+  ASSERT_TRUE(backends.window && backends.twin) << SDL_GetError();
   constexpr std::size_t Upload = 24 * 16 * 4, Scaled = 20 * 20 * 4, Each = Upload + Scaled;
-  windowBackend->SetHiddenBudget(Each + Upload);  // one hidden texture's upload and copy, and not two
+  backends.window->SetHiddenBudget(Each + Upload);  // one hidden texture's upload and copy, and not two
   // Texture i is drawn 1:1 at row i and scaled beside it: it holds its upload and a copy.
   const auto frame = [&](const std::vector<std::size_t>& shown, const std::vector<std::size_t>& drawn) {
     std::vector<const Texture*> showing;
     for (std::size_t i : shown) showing.push_back(art[i].get());
-    windowBackend->Showing(showing);
+    backends.window->Showing(showing);
     std::vector<Placed> placed;
     for (std::size_t i : drawn) {
       const auto y = static_cast<float>(i * 21);
       placed.push_back({art[i].get(), 0, y, 24, 16});
       placed.push_back({art[i].get(), 30, y, 20, 20});
     }
-    return screens.Frame(*surfaceBackend, *windowBackend, placed);
+    return screens.Frame(*backends.twin, *backends.window, placed);
   };
-  const auto held = [&] { return std::pair{windowBackend->UploadBytes(), windowBackend->ScaledCopyBytes()}; };
+  const auto held = [&] { return std::pair{backends.window->UploadBytes(), backends.window->ScaledCopyBytes()}; };
   using Held = std::pair<std::size_t, std::size_t>;
   for (int twice = 0; twice < 2; ++twice) EXPECT_TRUE(frame({0, 1, 2}, {0, 1, 2}));  // the copies are kept
   EXPECT_EQ(held(), Held(3 * Upload, 3 * Scaled));
@@ -290,7 +293,7 @@ TEST_F(TextureDecodeTest, WhatTexturesNoLongerShownHeldGoesLeastRecentlyShownFir
   EXPECT_EQ(held(), Held(2 * Upload, 2 * Scaled));
   EXPECT_TRUE(frame({1, 2}, {1, 2}));  // the frame after: made again from the file, alike
   EXPECT_EQ(held(), Held(3 * Upload, 2 * Scaled));  // a copy asked for in one frame is the scratch's, not kept
-  windowBackend->SetHiddenBudget(0);
+  backends.window->SetHiddenBudget(0);
   EXPECT_TRUE(frame({2}, {2}));  // nothing hidden is kept; the one shown is, over the budget
   EXPECT_EQ(held(), Held(Upload, Scaled));
   EXPECT_TRUE(frame({0, 1, 2}, {0, 1, 2}));  // a page shown again after its uploads went
@@ -360,22 +363,20 @@ TEST_F(TextureDecodeTest, ALargeUploadOnlyItsCopiesDrawFromGoesSoonerAndComesBac
   ASSERT_TRUE(back && small && plain);
   TextureDecoder::WaitIdle();
   const WindowAndTwin screens;
-  ASSERT_TRUE(screens.window && screens.target) << SDL_GetError();
-  auto windowBackend = SdlRenderBackend::ForWindowSurface(screens.window);
-  auto surfaceBackend = SdlRenderBackend::ForSurface(screens.target);
-  ASSERT_TRUE(windowBackend && surfaceBackend);
+  const auto backends = screens.MakeBackends();
+  ASSERT_TRUE(backends.window && backends.twin) << SDL_GetError();
   const Placed scaled{back.get(), 2, 2, 40, 30}, smaller{small.get(), 2, 40, 12, 8}, other{plain.get(), 40, 40, 16, 8};
   for (int frame = 0; frame < 2; ++frame) {  // the scaled copies are kept from their second frame
-    ASSERT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, smaller, other}));
+    ASSERT_TRUE(screens.Frame(*backends.twin, *backends.window, {scaled, smaller, other}));
   }
   for (int frame = 0; frame < 70; ++frame) {
-    ASSERT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, smaller}));
+    ASSERT_TRUE(screens.Frame(*backends.twin, *backends.window, {scaled, smaller}));
   }
-  EXPECT_EQ(windowBackend->UploadBytes(), 24u * 16 * 4 + 16u * 8 * 4);  // Back's went; the others, as unused, stay
-  EXPECT_EQ(windowBackend->ScaledCopyBytes(), 40u * 30 * 4 + 12u * 8 * 4);
+  EXPECT_EQ(backends.window->UploadBytes(), 24u * 16 * 4 + 16u * 8 * 4);  // Back's went; the others, as unused, stay
+  EXPECT_EQ(backends.window->ScaledCopyBytes(), 40u * 30 * 4 + 12u * 8 * 4);
   EXPECT_TRUE(back->IsReleased());
-  EXPECT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {{back.get(), 4, 4, 50, 36}, other}));
-  EXPECT_TRUE(screens.Frame(*surfaceBackend, *windowBackend, {scaled, {back.get(), 20, 2, 24, 16}}));
+  EXPECT_TRUE(screens.Frame(*backends.twin, *backends.window, {{back.get(), 4, 4, 50, 36}, other}));
+  EXPECT_TRUE(screens.Frame(*backends.twin, *backends.window, {scaled, {back.get(), 20, 2, 24, 16}}));
 }
 
 }  // namespace
